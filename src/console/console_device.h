@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/key.h"
+#include "console/screen_buffer.h"
+
+namespace rur {
+
+struct LocalTime {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// What sits under TextConsole: the real terminal, or a scripted one in tests.
+// The device never draws on its own; it shows what present() hands it.
+class ConsoleDevice {
+public:
+    virtual ~ConsoleDevice() = default;
+
+    // Brings the user's screen up to date with `screen`.
+    virtual void present(const ScreenBuffer& screen) = 0;
+    // Never waits.
+    virtual std::optional<Key> pollKey() = 0;
+    // Sleeps until a key may be there or the clock's next second has begun,
+    // so that key waits redraw the clock when it changes and idle otherwise.
+    virtual void waitForInput() = 0;
+    virtual std::uint8_t lockKeyState() = 0;
+    virtual bool isMonochrome() = 0;
+    virtual LocalTime localTime() = 0;
+    // Never blocks.
+    virtual void playTone(int frequencyHz, int durationTicks) = 0;
+    virtual void disableSoftKeys() = 0;
+};
+
+}  // namespace rur

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace rur::cp437 {
+
+// The Unicode code point of the glyph a PC shows for a code page 437 byte.
+// Code 0 shows as a blank; control codes show as their PC glyphs (☺, ♥, §...).
+char32_t toUnicode(std::uint8_t code);
+
+// The code page 437 byte for a Unicode character, if the code page has it.
+std::optional<std::uint8_t> fromUnicode(char32_t codePoint);
+
+// Appends the UTF-8 encoding of a code point.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// A code page 437 byte string as UTF-8 text.
+std::string toUtf8(const std::string& bytes);
+
+}  // namespace rur::cp437
