@@ -4,16 +4,23 @@
 
 namespace rur::testing {
 
-std::string cellsText(const TextConsole& console, int row, int first, int last)
+std::string cellsText(const ScreenBuffer& screen, int row, int first, int last)
 {
     std::string out;
     for (int column = first; column <= last; ++column) {
-        cp437::appendUtf8(out, cp437::toUnicode(console.screen().at(row, column).character));
+        cp437::appendUtf8(out, cp437::toUnicode(screen.at(row, column).character));
     }
     return out;
 }
 
-std::string rowText(const TextConsole& console, int row) { return cellsText(console, row, 1, screenColumns); }
+std::string rowText(const ScreenBuffer& screen, int row) { return cellsText(screen, row, 1, screenColumns); }
+
+std::string cellsText(const TextConsole& console, int row, int first, int last)
+{
+    return cellsText(console.screen(), row, first, last);
+}
+
+std::string rowText(const TextConsole& console, int row) { return rowText(console.screen(), row); }
 
 std::uint8_t attributeAt(const TextConsole& console, int row, int column)
 {

@@ -11,6 +11,9 @@ namespace rur::testing {
 std::string rowText(const TextConsole& console, int row);
 // Columns first..last of a row as UTF-8.
 std::string cellsText(const TextConsole& console, int row, int first, int last);
+// The same for a frame the device was shown.
+std::string rowText(const ScreenBuffer& screen, int row);
+std::string cellsText(const ScreenBuffer& screen, int row, int first, int last);
 // The attribute byte of a cell.
 std::uint8_t attributeAt(const TextConsole& console, int row, int column);
 // The attribute setColours(fg, bg) produces.

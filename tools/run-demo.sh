@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Lays out demo/ with an invented DATEN in demo/daten/ and starts rur-s there.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${RUR_BUILD_DIR:-$top/build/release}"
+mkdir -p "$top/demo/daten"
+"$build/tools/make_daten/make-demo-daten" "$top/demo/daten"
+cd "$top/demo"
+echo "At the prompt type DATEN and press Enter."
+sleep 1
+exec "$build/rur-s"
