@@ -1,0 +1,114 @@
+#include "ui/windows.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "ui/colour_pairs.h"
+
+namespace rur {
+
+namespace {
+
+constexpr char topLeft = '\xC9';
+constexpr char topRight = '\xBB';
+constexpr char bottomLeft = '\xC8';
+constexpr char bottomRight = '\xBC';
+constexpr char horizontal = '\xCD';
+constexpr char vertical = '\xBA';
+constexpr char shadowBeside = '\xDB';
+constexpr char shadowBelow = '\xDF';
+
+constexpr int messageRow = 24;
+
+// The first `count` characters of an 80-character fill text.
+std::string_view piece(const std::string& fill, int count)
+{
+    if (count <= 0) return {};
+    return std::string_view(fill).substr(0, static_cast<std::size_t>(count));
+}
+
+void drawAt(TextConsole& console, int row, int column, std::string_view text)
+{
+    console.moveCursor(row, column);
+    console.showCursor(false);
+    console.write(text);
+}
+
+std::string frameLine(char leftCorner, int innerWidth, char rightCorner)
+{
+    std::string line(1, leftCorner);
+    line.append(static_cast<std::size_t>(std::max(0, innerWidth)), horizontal);
+    line.push_back(rightCorner);
+    return line;
+}
+
+// (78 - length) / 2 with an exact half going to the even neighbour.
+int helpLineStartColumn(int length)
+{
+    const int twice = 78 - length;
+    const int lower = twice >= 0 ? twice / 2 : -((1 - twice) / 2);
+    if (twice % 2 == 0) return lower;
+    return lower % 2 == 0 ? lower : lower + 1;
+}
+
+}  // namespace
+
+void drawBox(const ProgramState& state, TextConsole& console, int top, int bottom, int left, int right,
+             bool withShadow)
+{
+    const int innerWidth = right - left - 1;
+    drawAt(console, top, left, frameLine(topLeft, innerWidth, topRight));
+    for (int row = top + 1; row <= bottom - 1; ++row) {
+        drawAt(console, row, left, std::string_view(&vertical, 1));
+        drawAt(console, row, right, std::string_view(&vertical, 1));
+    }
+    drawAt(console, bottom, left, frameLine(bottomLeft, innerWidth, bottomRight));
+    for (int row = top + 1; row <= bottom - 1; ++row) {
+        drawAt(console, row, left + 1, piece(state.blankRow, innerWidth));
+    }
+    console.moveCursor(1, 1);
+    console.showCursor(false);
+    if (withShadow) drawShadow(console, top, bottom, left, right);
+}
+
+void fillPattern(const ProgramState& state, TextConsole& console, int top, int bottom, int left, int right)
+{
+    console.setColours(0, 3);
+    for (int row = top + 1; row <= bottom - 1; ++row) {
+        drawAt(console, row, left + 1, piece(state.patternRow, right - left - 1));
+    }
+    useTextColours(state, console);
+}
+
+void drawShadow(TextConsole& console, int top, int bottom, int left, int right)
+{
+    for (int row = top + 1; row <= bottom; ++row) {
+        drawAt(console, row, right + 1, std::string_view(&shadowBeside, 1));
+    }
+    drawAt(console, bottom + 1, left + 1,
+           std::string(static_cast<std::size_t>(std::max(0, right - left + 1)), shadowBelow));
+}
+
+void showHelpLine(const ProgramState& state, TextConsole& console, std::string_view text)
+{
+    drawAt(console, messageRow, 1, piece(state.blankRow, screenColumns));
+    useInverseColours(state, console);
+    // Callers keep help texts short enough to start at column 1; a longer
+    // one is cut at the end of the row rather than spilling into row 25.
+    const int start = std::max(1, helpLineStartColumn(static_cast<int>(text.size())));
+    std::string framed = " ";
+    framed.append(text);
+    framed.push_back(' ');
+    framed.resize(std::min(framed.size(), static_cast<std::size_t>(screenColumns - start + 1)));
+    drawAt(console, messageRow, start, framed);
+    useTextColours(state, console);
+}
+
+void clearMessageLine(const ProgramState& state, TextConsole& console)
+{
+    console.moveCursor(messageRow, 1);
+    console.write(piece(state.blankRow, screenColumns));
+}
+
+}  // namespace rur
