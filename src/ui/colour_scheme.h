@@ -1,8 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "frame/error_numbers.h"
 
 namespace rur {
+
+struct ProgramState;
+class TextConsole;
+class DosFiles;
 
 struct ColourScheme {
     std::int16_t textFg = 14;       // yellow
@@ -13,5 +20,17 @@ struct ColourScheme {
     std::int16_t messageBg = 0;     // black
     bool monochrome = false;
 };
+
+// Reads the five numbers of a colour file into textFg, highlightFg,
+// messageFg, inverseBg and messageBg, in that order. Stops at the first
+// number that cannot be read and returns its error (6 overflow, 62 end of
+// file); the roles read before it keep their new values. 0 when all five
+// were read.
+ErrorNumber readColourNumbers(std::string_view fileBytes, ColourScheme& colours);
+
+// Takes the colours from FARBEN.DAT when there is one, notes a monochrome
+// adapter and then shows normal text in light grey. Failures stay in
+// lastError; nothing is shown.
+void loadColourScheme(ProgramState& state, TextConsole& console, DosFiles& files);
 
 }  // namespace rur

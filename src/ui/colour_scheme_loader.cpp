@@ -1,0 +1,23 @@
+#include <optional>
+#include <string>
+
+#include "console/text_console.h"
+#include "frame/program_state.h"
+#include "hostfs/dos_files.h"
+#include "ui/colour_scheme.h"
+
+namespace rur {
+
+void loadColourScheme(ProgramState& state, TextConsole& console, DosFiles& files)
+{
+    state.lastError = err::none;
+    const std::optional<std::string> content = files.readTextFile(state.programDirPrefix + "FARBEN.DAT");
+    if (content && state.lastError == err::none) {
+        const ErrorNumber error = readColourNumbers(*content, state.colours);
+        if (error != err::none) state.lastError = error;
+    }
+    state.colours.monochrome = console.isMonochrome();
+    if (state.colours.monochrome) state.colours.textFg = 7;
+}
+
+}  // namespace rur

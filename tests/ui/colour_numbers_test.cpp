@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/colour_scheme.h"
+
+namespace rur {
+namespace {
+
+// The five roles a colour file sets, in file order.
+struct Roles {
+    int textFg, highlightFg, messageFg, inverseBg, messageBg;
+    friend bool operator==(const Roles&, const Roles&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Roles& r)
+    {
+        return out << r.textFg << ' ' << r.highlightFg << ' ' << r.messageFg << ' ' << r.inverseBg << ' '
+                   << r.messageBg;
+    }
+};
+
+constexpr Roles defaults{14, 10, 12, 7, 0};
+
+struct Case {
+    const char* name;
+    std::string file;
+    Roles roles;
+    ErrorNumber error;
+};
+
+TEST(ColourNumbersTest, FileContentsGiveRolesAndError)
+{
+    const std::vector<Case> cases = {
+        {"five lines with CR LF", "14\r\n10\r\n12\r\n7\r\n0\r\n", defaults, 0},
+        {"one line with commas", "14,10,12,7,0", defaults, 0},
+        {"own colours", "15,11,13,7,1", {15, 11, 13, 7, 1}, 0},
+        {"only two numbers", "15,11", {15, 11, 12, 7, 0}, 62},
+        {"empty file", "", defaults, 62},
+        {"a blank line is a zero", "14\r\n\r\n12\r\n7\r\n0\r\n", {14, 0, 12, 7, 0}, 0},
+        {"lines ended by LF alone are one field", "15\n11\n13\n7\n1\n", {15, 10, 12, 7, 0}, 62},
+        {"a lone LF joins the field up to the next separator", "15\n99,11,12,7,0", {15, 11, 12, 7, 0}, 0},
+        {"blanks, commas and line ends", "  15   11 , 13\r\n  7 ,\r\n", {15, 11, 13, 7, 0}, 0},
+        {"line end right after a comma", "1,\r\n2,3,4,5", {1, 0, 2, 3, 4}, 0},
+        {"CR without LF ends a field", "1\r2\r\n3\r\r4", {1, 2, 3, 0, 4}, 0},
+        {"comma right after a comma", "1,,3,4,5", {1, 0, 3, 4, 5}, 0},
+        {"tab and LF before the number", "\t15,\n11,12,7,0", {15, 11, 12, 7, 0}, 0},
+        {"fields that do not begin with a number", "abc,1x2,--3,.,+", {0, 1, 0, 0, 0}, 0},
+        {"sign and range ends", "-32768,32767,-1,+2,0", {-32768, 32767, -1, 2, 0}, 0},
+        {"fractions round half to even", "7.5,6.5,2.4999,-1.5,.6", {8, 6, 2, -2, 1}, 0},
+        {"just above one half rounds up", "2.500001,2.5000,-0.5,0.49,3.", {3, 2, 0, 0, 3}, 0},
+        {"too big after rounding", "15,32767.5,1,2,3", {15, 10, 12, 7, 0}, 6},
+        {"too small", "-32769,1,2,3,4", defaults, 6},
+        {"far too many digits", "1,2,99999999999999999999,4,5", {1, 2, 12, 7, 0}, 6},
+        {"end of file after blanks", "1,2,3,4,   ", {1, 2, 3, 4, 0}, 62},
+        {"nothing after the fifth number is read", "1,2,3,4,5,x,99999", {1, 2, 3, 4, 5}, 0},
+        {"a colour the console will refuse", "40,10,12,7,0", {40, 10, 12, 7, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColourScheme colours;
+        const ErrorNumber error = readColourNumbers(c.file, colours);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ((Roles{colours.textFg, colours.highlightFg, colours.messageFg, colours.inverseBg, colours.messageBg}),
+                  c.roles);
+        EXPECT_EQ(colours.textBg, 1);
+        EXPECT_FALSE(colours.monochrome);
+    }
+}
+
+}  // namespace
+}  // namespace rur
