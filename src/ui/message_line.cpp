@@ -1,0 +1,85 @@
+#include "ui/message_line.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "console/key.h"
+#include "ui/colour_pairs.h"
+#include "ui/windows.h"
+
+namespace rur {
+
+namespace {
+
+constexpr int messageRow = 24;
+constexpr int statusRow = 21;
+constexpr int keyHintColumn = 72;
+
+void drawAt(TextConsole& console, int row, int column, std::string_view text)
+{
+    console.moveCursor(row, column);
+    console.showCursor(false);
+    console.write(text);
+}
+
+int floorDiv(int value, int divisor)
+{
+    const int quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+}  // namespace
+
+void showMessage(ProgramState& state, TextConsole& console, std::string_view text)
+{
+    // The caller may have narrowed scrolling to the work area; row 24 must be reachable.
+    console.setScrollRegion();
+    clearMessageLine(state, console);
+    console.playTone(100, 4);
+    console.moveCursor(messageRow, 2);
+    console.showCursor(false);
+    useMessageColours(state, console);
+    std::string framed = " ";
+    framed.append(text);
+    framed.push_back(' ');
+    // Keep an overlong text on its row.
+    framed.resize(std::min(framed.size(), static_cast<std::size_t>(screenColumns - 1)));
+    console.write(framed);
+    drawAt(console, messageRow, keyHintColumn, " Taste! ");
+    useTextColours(state, console);
+
+    std::optional<Key> key;
+    while (true) {
+        key = console.pollKey();
+        updateStatusIndicators(state, console, 8);
+        if (key) break;
+        console.waitForInput();
+    }
+    // An extended key starts with code 0, so only a plain ESC counts.
+    if (!key->extended && key->code == keys::escape) state.abortRequested = true;
+    clearMessageLine(state, console);
+}
+
+void updateStatusIndicators(const ProgramState& state, TextConsole& console, int timeWidth)
+{
+    useTextColours(state, console);
+    const int row = console.cursorRow();
+    const int column = console.cursorColumn();
+
+    const std::string time = console.timeText();
+    const auto width = static_cast<std::size_t>(std::max(0, timeWidth));
+    drawAt(console, statusRow, 73 - floorDiv(timeWidth, 3), std::string_view(time).substr(0, width));
+
+    useHighlightColours(state, console);
+    const std::uint8_t locks = console.lockKeyState();
+    drawAt(console, statusRow, 65, (locks & lockbits::scrollLock) != 0 ? "S" : " ");
+    drawAt(console, statusRow, 66, (locks & lockbits::numLock) != 0 ? "N" : " ");
+    drawAt(console, statusRow, 67, (locks & lockbits::capsLock) != 0 ? "C" : " ");
+    useTextColours(state, console);
+
+    console.moveCursor(row, column);
+}
+
+}  // namespace rur
