@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,7 +11,9 @@
 
 namespace rur {
 
-// An open file of the program; at most a handful are open at once.
+// An open file of the program; at most a handful are open at once. A handle
+// is never given out twice, so closing one that closeAll has already closed
+// touches nothing.
 using FileHandle = int;
 
 enum class RecordAccess {
@@ -21,7 +24,8 @@ enum class RecordAccess {
 // The DOS file operations the program needs, on the host's file system.
 // Paths are DOS-style code page 437 text as the user typed them (drive
 // letter, backslashes, any case); every failure leaves its error number in
-// lastError and the operation returns an empty or false result.
+// lastError and the operation returns an empty or false result. A name that
+// does not exist as typed finds the existing name differing only in case.
 class DosFiles {
 public:
     explicit DosFiles(ErrorNumber& lastError);
@@ -34,7 +38,9 @@ public:
     // The whole content of an existing text file.
     std::optional<std::string> readTextFile(std::string_view dosPath);
     std::optional<FileHandle> openRecordFile(std::string_view dosPath, int recordLength, RecordAccess access);
-    // Record `number` (from 1); bytes past the end of the file read as 0.
+    // Record `number` (from 1) in one read; bytes past the end of the file
+    // read as 0. A number below 1 fails with 63 before any access; a failed
+    // read leaves `record` unchanged. `record` is one record long.
     bool readRecord(FileHandle file, long number, std::span<std::uint8_t> record);
     // Writes the next record: record 1 after opening, then one after another.
     bool writeNextRecord(FileHandle file, std::span<const std::uint8_t> record);
@@ -42,14 +48,21 @@ public:
     std::optional<FileHandle> openTextForWriting(std::string_view dosPath);
     // Writes the text and CR LF.
     bool writeLine(FileHandle file, std::string_view text);
+    // Closing a file that is no longer open is no failure, as on DOS.
     bool close(FileHandle file);
+    // Closes every open file and records nothing: the file-error message
+    // calls it after clearing lastError.
     void closeAll();
+    // Closes one file without recording anything, after a failure of it.
+    void abandon(FileHandle file);
+    // Records a failure that a caller found before touching the disk.
+    bool fail(ErrorNumber error);
     int openCount() const;
 
 private:
     struct OpenFiles;
     FailureRecorder record_;
-    OpenFiles* files_;
+    std::unique_ptr<OpenFiles> files_;
 };
 
 }  // namespace rur

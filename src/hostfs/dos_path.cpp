@@ -1,0 +1,144 @@
+#include "hostfs/dos_path.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "console/cp437.h"
+#include "hostfs/host_calls.h"
+
+namespace rur {
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string hostSpelling(std::string_view dosName)
+{
+    std::string out;
+    for (const char c : dosName) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (code < 128) {
+            out += c;
+        } else {
+            cp437::appendUtf8(out, cp437::toUnicode(code));
+        }
+    }
+    return out;
+}
+
+// Lower case for ASCII letters and the UTF-8 umlauts; every other byte as is.
+std::string folded(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c - 'A' + 'a');
+            continue;
+        }
+        out += c;
+        if (static_cast<std::uint8_t>(c) == 0xC3 && i + 1 < name.size()) {
+            const auto next = static_cast<std::uint8_t>(name[i + 1]);
+            // Ä Ö Ü (C3 84, C3 96, C3 9C) become ä ö ü (C3 A4, C3 B6, C3 BC).
+            const bool upperUmlaut = next == 0x84 || next == 0x96 || next == 0x9C;
+            out += static_cast<char>(upperUmlaut ? next + 0x20 : next);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string joined(const std::string& directory, const std::string& name)
+{
+    if (directory.empty()) return name;
+    if (directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+std::string matchingName(const std::string& directory, const std::string& name)
+{
+    const auto names = host::directoryNames(directory.empty() ? std::string(".") : directory);
+    if (!names) return name;
+    std::vector<std::string> partners;
+    for (const std::string& candidate : *names) {
+        if (sameNameIgnoringCase(candidate, name)) partners.push_back(candidate);
+    }
+    if (partners.empty()) return name;
+    return *std::min_element(partners.begin(), partners.end());
+}
+
+}  // namespace
+
+std::optional<HostPathPlan> planHostPath(std::string_view dosPath, const std::optional<std::string>& home)
+{
+    if (dosPath.empty()) return std::nullopt;
+    for (const char c : dosPath) {
+        if (static_cast<std::uint8_t>(c) < 32) return std::nullopt;
+    }
+
+    HostPathPlan plan;
+    std::string_view rest = dosPath;
+    if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':') rest.remove_prefix(2);
+    if (!rest.empty() && isSeparator(rest.front())) {
+        plan.base = "/";
+    } else if (home && !rest.empty() && rest.front() == '~' && (rest.size() == 1 || isSeparator(rest[1]))) {
+        plan.base = *home;
+        rest.remove_prefix(1);
+    }
+    plan.trailingSeparator = !rest.empty() && isSeparator(rest.back());
+
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = start;
+        while (end < rest.size() && !isSeparator(rest[end])) ++end;
+        if (end > start) plan.components.push_back(hostSpelling(rest.substr(start, end - start)));
+        start = end + 1;
+    }
+    return plan;
+}
+
+std::string spelledPath(const HostPathPlan& plan)
+{
+    std::string path = plan.base;
+    for (const std::string& component : plan.components) path = joined(path, component);
+    if (path.empty()) return ".";
+    if (plan.trailingSeparator && !plan.components.empty()) path += '/';
+    return path;
+}
+
+bool sameNameIgnoringCase(std::string_view left, std::string_view right)
+{
+    return folded(left) == folded(right);
+}
+
+std::string resolvedPath(const HostPathPlan& plan)
+{
+    std::string path = plan.base;
+    for (const std::string& component : plan.components) {
+        std::string candidate = joined(path, component);
+        if (component != "." && component != ".." && !host::nameExists(candidate)) {
+            candidate = joined(path, matchingName(path, component));
+        }
+        path = std::move(candidate);
+    }
+    if (path.empty()) return ".";
+    if (plan.trailingSeparator && !plan.components.empty()) path += '/';
+    return path;
+}
+
+MappedPath mapDosPath(std::string_view dosPath)
+{
+    const std::optional<HostPathPlan> plan = planHostPath(dosPath, host::homeDirectory());
+    if (!plan) return {std::string(), err::badFileName};
+    return {resolvedPath(*plan), err::none};
+}
+
+}  // namespace rur

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/error_numbers.h"
+
+namespace rur {
+
+// A typed DOS path taken apart for the host: where it starts and the names
+// after that, already in the host's spelling (UTF-8).
+struct HostPathPlan {
+    std::string base;  // "" relative to the current directory, "/" or the home directory
+    std::vector<std::string> components;
+    bool trailingSeparator = false;
+};
+
+// Backslash and slash separate; a leading drive letter is dropped (C:\RUR
+// is /RUR, C:RUR is RUR in the current directory); a leading ~ is `home`
+// when there is one; bytes from 128 up become UTF-8 from code page 437.
+// Empty text and control bytes are no file name: nullopt.
+std::optional<HostPathPlan> planHostPath(std::string_view dosPath, const std::optional<std::string>& home);
+
+// The plan written out as typed, without looking at the disk.
+std::string spelledPath(const HostPathPlan& plan);
+
+// Equal apart from the case of ASCII letters and of the umlauts Ä Ö Ü.
+bool sameNameIgnoringCase(std::string_view left, std::string_view right);
+
+// The plan on the disk: a name that does not exist as typed takes the
+// existing name that differs only in case (the first in sorted order); a
+// name with no such partner stays as typed.
+std::string resolvedPath(const HostPathPlan& plan);
+
+struct MappedPath {
+    std::string hostPath;
+    ErrorNumber error = err::none;  // badFileName when the text names no file
+};
+
+MappedPath mapDosPath(std::string_view dosPath);
+
+}  // namespace rur

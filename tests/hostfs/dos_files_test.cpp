@@ -1,0 +1,222 @@
+#include "hostfs/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <vector>
+
+#include "daten_builder/scratch_directory.h"
+
+namespace rur {
+namespace {
+
+using testdata::fileBytes;
+using testdata::fileExists;
+using testdata::ScratchDirectory;
+using testdata::WorkingDirectory;
+using testdata::writeFileBytes;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes counting(std::size_t size)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(1 + i % 250);
+    return bytes;
+}
+
+class DosFilesTest : public ::testing::Test {
+protected:
+    ScratchDirectory scratch;
+    WorkingDirectory inside{scratch.path()};
+    ErrorNumber lastError = err::none;
+    DosFiles files{lastError};
+};
+
+TEST_F(DosFilesTest, OpeningForReadingGivesTheDosNumberOfEachRefusal)
+{
+    writeFileBytes("Datei.txt", {'a'});
+    std::filesystem::create_directory("verz");
+    ::mkfifo("rohr", 0600);
+
+    struct Case {
+        const char* typed;
+        ErrorNumber expected;
+    };
+    const Case cases[] = {
+        {"FEHLT.TXT", err::fileNotFound},
+        {"C:FEHLT\\DATEN", err::pathNotFound},
+        {"DATEI.TXT\\DATEN", err::pathNotFound},  // a file used as a directory
+        {"VERZ", err::pathFileAccessError},        // a directory where a file is expected
+        {"ROHR", err::pathFileAccessError},        // no waiting on a pipe
+        {"DA\x01TEI.TXT", err::badFileName},
+        {std::string(300, 'A').c_str(), err::badFileName},
+    };
+    for (const Case& c : cases) {
+        lastError = err::none;
+        EXPECT_FALSE(files.openForReading(c.typed)) << c.typed;
+        EXPECT_EQ(lastError, c.expected) << c.typed;
+    }
+    EXPECT_EQ(files.openCount(), 0);
+}
+
+TEST_F(DosFilesTest, AFileIsFoundWhateverTheCaseTyped)
+{
+    writeFileBytes("Farben.dat", {'1', '4', 13, 10});
+    const auto handle = files.openForReading("C:FARBEN.DAT");
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(files.openCount(), 1);
+    EXPECT_TRUE(files.close(*handle));
+    EXPECT_EQ(files.openCount(), 0);
+    EXPECT_EQ(files.readTextFile("farben.DAT"), std::string("14\r\n"));
+    EXPECT_EQ(lastError, err::none);
+}
+
+TEST_F(DosFilesTest, AFileWithoutReadPermissionIsRefused)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    writeFileBytes("GESPERRT", {'a'});
+    ::chmod("GESPERRT", 0);
+    EXPECT_FALSE(files.readTextFile("GESPERRT"));
+    EXPECT_EQ(lastError, err::pathFileAccessError);
+}
+
+TEST_F(DosFilesTest, ARecordReadIsZeroPastTheEndAndRefusesNumbersBelowOne)
+{
+    const Bytes content = counting(600);
+    writeFileBytes("DATEN", content);
+    const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
+    ASSERT_TRUE(file);
+
+    Bytes record(255, 0xEE);
+    ASSERT_TRUE(files.readRecord(*file, 2, record));
+    EXPECT_EQ(record, Bytes(content.begin() + 255, content.begin() + 510));
+
+    ASSERT_TRUE(files.readRecord(*file, 3, record));  // 90 bytes, then the file ends
+    Bytes partial(content.begin() + 510, content.end());
+    partial.resize(255, 0);
+    EXPECT_EQ(record, partial);
+
+    ASSERT_TRUE(files.readRecord(*file, 40, record));
+    EXPECT_EQ(record, Bytes(255, 0));
+    EXPECT_EQ(lastError, err::none);
+
+    const Bytes before = record;
+    for (const long number : {0L, -1L, -29L}) {
+        lastError = err::none;
+        EXPECT_FALSE(files.readRecord(*file, number, record));
+        EXPECT_EQ(lastError, err::badRecordNumber);
+        EXPECT_EQ(record, before);
+    }
+}
+
+TEST_F(DosFilesTest, AReadOnlyRecordFileIsNeverCreatedOrWritten)
+{
+    EXPECT_FALSE(files.openRecordFile("DATEN", 255, RecordAccess::readOnly));
+    EXPECT_EQ(lastError, err::fileNotFound);
+    EXPECT_FALSE(fileExists("DATEN"));
+
+    writeFileBytes("DATEN", counting(300));
+    const auto file = files.openRecordFile("daten", 255, RecordAccess::readOnly);
+    ASSERT_TRUE(file);
+    lastError = err::none;
+    EXPECT_FALSE(files.writeNextRecord(*file, Bytes(255, 0)));
+    EXPECT_EQ(lastError, err::pathFileAccessError);
+    EXPECT_EQ(fileBytes("DATEN"), counting(300));
+}
+
+TEST_F(DosFilesTest, RecordsAreWrittenOneAfterAnotherAndTheFileIsNeverShortened)
+{
+    const auto created = files.openRecordFile("NEU.NAM", 4, RecordAccess::readWrite);
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(files.writeNextRecord(*created, Bytes{1, 2, 3, 4}));
+    EXPECT_TRUE(files.writeNextRecord(*created, Bytes{5, 6, 7, 8}));
+    EXPECT_TRUE(files.close(*created));
+    EXPECT_EQ(fileBytes("NEU.NAM"), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    writeFileBytes("Alt.nam", counting(12));
+    const auto existing = files.openRecordFile("ALT.NAM", 4, RecordAccess::readWrite);
+    ASSERT_TRUE(existing);
+    EXPECT_TRUE(files.writeNextRecord(*existing, Bytes{9, 9, 9, 9}));
+    EXPECT_TRUE(files.close(*existing));
+    Bytes expected = counting(12);
+    std::fill(expected.begin(), expected.begin() + 4, 9);
+    EXPECT_EQ(fileBytes("Alt.nam"), expected);
+    EXPECT_FALSE(fileExists("ALT.NAM"));
+    EXPECT_EQ(lastError, err::none);
+}
+
+TEST_F(DosFilesTest, ATextFileForWritingIsEmptiedAndItsLinesEndInCrLf)
+{
+    writeFileBytes("5A___RUR.DAK", counting(50));
+    const auto file = files.openTextForWriting("5a___RUR.DAK");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(files.writeLine(*file, "5a___"));
+    EXPECT_TRUE(files.writeLine(*file, ""));
+    EXPECT_TRUE(files.close(*file));
+    EXPECT_EQ(fileBytes("5A___RUR.DAK"), (Bytes{'5', 'a', '_', '_', '_', 13, 10, 13, 10}));
+    EXPECT_FALSE(fileExists("5a___RUR.DAK"));
+}
+
+TEST_F(DosFilesTest, CloseAllClosesEverythingAndAnOldHandleStaysHarmless)
+{
+    writeFileBytes("A", {'a'});
+    const auto first = files.openForReading("A");
+    const auto second = files.openRecordFile("B", 10, RecordAccess::readWrite);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(files.openCount(), 2);
+    files.closeAll();
+    EXPECT_EQ(files.openCount(), 0);
+
+    const auto third = files.openForReading("A");
+    ASSERT_TRUE(third);
+    EXPECT_NE(*third, *first);
+    EXPECT_NE(*third, *second);
+    EXPECT_TRUE(files.close(*first));
+    EXPECT_EQ(files.openCount(), 1);
+    EXPECT_EQ(lastError, err::none);
+}
+
+// Under a file-size limit (its signal ignored, as a full disk gives none) a
+// write that does not fit fails with "disk full". The limit binds the whole
+// process, so the writing happens in a child.
+TEST_F(DosFilesTest, AWriteBeyondTheFileSizeLimitFailsWithDiskFull)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ErrorNumber childError = err::none;
+        DosFiles childFiles(childError);
+        int code = 0;
+        const auto records = childFiles.openRecordFile("VOLL.NAM", 186, RecordAccess::readWrite);
+        if (!records) ::_exit(10);
+        for (int r = 1; r <= 5; ++r) {
+            if (!childFiles.writeNextRecord(*records, Bytes(186, 7))) ::_exit(11);
+        }
+        if (childFiles.writeNextRecord(*records, Bytes(186, 7))) ::_exit(12);
+        if (childError != err::diskFull) code = 13;
+        childError = err::none;
+        const auto text = childFiles.openTextForWriting("VOLL.DAK");
+        if (!text) ::_exit(14);
+        if (!childFiles.writeLine(*text, std::string(998, 'x')) && code == 0) code = 15;
+        if (childFiles.writeLine(*text, "zu viel")) code = code == 0 ? 16 : code;
+        if (childError != err::diskFull && code == 0) code = 17;
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(fileBytes("VOLL.NAM").size(), 1000u);
+}
+
+}  // namespace
+}  // namespace rur
