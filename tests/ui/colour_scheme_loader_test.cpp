@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostfs/dos_files.h"
+#include "ui/colour_scheme.h"
+#include "ui_fixture.h"
+
+namespace rur {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs in a fresh current directory of its own, where FARBEN.DAT is looked for.
+class ColourSchemeLoaderTest : public testing::UiTest {
+protected:
+    fs::path previousDirectory;
+    fs::path directory;
+    DosFiles files{state.lastError};
+
+    void SetUp() override
+    {
+        testing::UiTest::SetUp();
+        previousDirectory = fs::current_path();
+        // A directory of its own: other builds may run this test at the same time.
+        std::string pattern = (fs::temp_directory_path() / "rur-colours-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        fs::current_path(directory);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(previousDirectory);
+        fs::remove_all(directory);
+    }
+
+    void writeColourFile(const std::string& bytes)
+    {
+        std::ofstream(directory / "FARBEN.DAT", std::ios::binary) << bytes;
+    }
+};
+
+struct Roles {
+    int textFg, textBg, highlightFg, messageFg, inverseBg, messageBg;
+    bool monochrome;
+    friend bool operator==(const Roles&, const Roles&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Roles& r)
+    {
+        return out << r.textFg << ' ' << r.textBg << ' ' << r.highlightFg << ' ' << r.messageFg << ' '
+                   << r.inverseBg << ' ' << r.messageBg << (r.monochrome ? " monochrome" : "");
+    }
+};
+
+Roles rolesOf(const ColourScheme& c)
+{
+    return {c.textFg, c.textBg, c.highlightFg, c.messageFg, c.inverseBg, c.messageBg, c.monochrome};
+}
+
+TEST_F(ColourSchemeLoaderTest, TakesTheColoursFromFarbenDatAndNotesAMonochromeScreen)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        bool monochromeAdapter;
+        Roles roles;
+        ErrorNumber lastError;
+    };
+    const std::vector<Case> cases = {
+        {"no colour file", std::nullopt, false, {14, 1, 10, 12, 7, 0, false}, 53},
+        {"own colours", "15,11,13,7,1\r\n", false, {15, 1, 11, 13, 7, 1, false}, 0},
+        {"two numbers only", "15\r\n11\r\n", false, {15, 1, 11, 12, 7, 0, false}, 62},
+        {"monochrome forces grey text", "14,11,13,3,1", true, {7, 1, 11, 13, 3, 1, true}, 0},
+        {"monochrome without a colour file", std::nullopt, true, {7, 1, 10, 12, 7, 0, true}, 53},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(directory / "FARBEN.DAT");
+        if (c.file) writeColourFile(*c.file);
+        state.colours = ColourScheme{};
+        state.lastError = err::pathNotFound;  // left over from before; the loader starts afresh
+        device.monochrome = c.monochromeAdapter;
+
+        loadColourScheme(state, console, files);
+
+        EXPECT_EQ(rolesOf(state.colours), c.roles);
+        EXPECT_EQ(state.lastError, c.lastError);
+        EXPECT_EQ(files.openCount(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace rur
