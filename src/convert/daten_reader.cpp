@@ -1,0 +1,135 @@
+#include "convert/daten_reader.h"
+
+#include <utility>
+
+namespace rur {
+namespace {
+
+constexpr int directoryFirstRecord = 2;
+constexpr int directoryLastRecord = 50;
+constexpr int entriesPerRecord = 31;
+constexpr int entryBytes = 8;
+constexpr int classNameBytes = 5;
+
+constexpr int firstPupilGroup = 62;
+constexpr int pupilGroupBytes = 4;
+
+constexpr int nameTextStart = 6;
+constexpr int birthDateStart = 59;
+constexpr int birthDateBytes = 6;
+constexpr std::uint8_t blank = 32;
+
+std::string bytesOf(const DatenFile& daten, int from, int count)
+{
+    std::string text;
+    for (int offset = from; offset < from + count; ++offset) text += static_cast<char>(daten.byteAt(offset));
+    return text;
+}
+
+// The offset of the first blank at or after `from`; a record without one
+// has it standing just past its end.
+int blankFrom(const DatenFile& daten, int from)
+{
+    for (int offset = from; offset < datenRecordLength; ++offset) {
+        if (daten.byteAt(offset) == blank) return offset;
+    }
+    return datenRecordLength;
+}
+
+}  // namespace
+
+DatenFile::DatenFile(DosFiles& files, FileHandle file) : files_(&files), file_(file) {}
+
+DatenFile::~DatenFile()
+{
+    release();
+}
+
+DatenFile::DatenFile(DatenFile&& other) noexcept
+    : files_(other.files_), file_(std::exchange(other.file_, std::nullopt)), buffer_(other.buffer_)
+{
+}
+
+DatenFile& DatenFile::operator=(DatenFile&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        files_ = other.files_;
+        file_ = std::exchange(other.file_, std::nullopt);
+        buffer_ = other.buffer_;
+    }
+    return *this;
+}
+
+void DatenFile::release()
+{
+    // Only reads went through the file: nothing to lose, nothing to report.
+    if (file_) files_->abandon(*file_);
+    file_.reset();
+}
+
+bool DatenFile::readRecord(std::int16_t number)
+{
+    if (number < 1) return files_->fail(err::badRecordNumber);
+    if (!file_) return files_->fail(err::invalidArgument);
+    return files_->readRecord(*file_, number, buffer_);
+}
+
+std::optional<DatenFile> openDatenFile(DosFiles& files, std::string_view datenPath)
+{
+    const std::optional<FileHandle> file = files.openRecordFile(datenPath, datenRecordLength, RecordAccess::readOnly);
+    if (!file) return std::nullopt;
+    return DatenFile(files, *file);
+}
+
+DirectoryScan readClassDirectory(ProgramState& state, DatenFile& daten)
+{
+    DirectoryScan scan;
+    for (int record = directoryFirstRecord; record <= directoryLastRecord; ++record) {
+        if (!daten.readRecord(static_cast<std::int16_t>(record))) return scan;
+        for (int entry = 0; entry < entriesPerRecord; ++entry) {
+            const int offset = entry * entryBytes;
+            if (daten.byteAt(offset + 5) == listEndMarker) return scan;
+            if (scan.classCount == classTableCapacity) {
+                scan.entriesLeftOut = true;
+                return scan;
+            }
+            ++scan.classCount;
+            state.classTable[static_cast<std::size_t>(scan.classCount)] = {
+                bytesOf(daten, offset, classNameBytes), {daten.byteAt(offset + 5), daten.byteAt(offset + 6)}, 0};
+        }
+    }
+    return scan;
+}
+
+int readPupilList(ProgramState& state, DatenFile& daten, int classIndex)
+{
+    if (classIndex < 1 || classIndex > classTableCapacity) {
+        state.lastError = err::invalidArgument;
+        return 0;
+    }
+    const RecordRef classRef = state.classTable[static_cast<std::size_t>(classIndex)].classRef;
+    if (!daten.readRecord(recordNumber(classRef))) return 0;
+    int count = 0;
+    while (count < pupilTableCapacity) {
+        const int offset = firstPupilGroup + count * pupilGroupBytes;
+        if (daten.byteAt(offset) == listEndMarker) break;
+        ++count;
+        state.pupilTable[static_cast<std::size_t>(count)] = {daten.byteAt(offset), daten.byteAt(offset + 1)};
+    }
+    return count;
+}
+
+PupilData readPupil(DatenFile& daten, RecordRef ref)
+{
+    if (!daten.readRecord(recordNumber(ref))) return {std::string(), std::string(), std::string(birthDateBytes, ' ')};
+    const int firstBlank = blankFrom(daten, nameTextStart);
+    const int secondBlank = firstBlank < datenRecordLength ? blankFrom(daten, firstBlank + 1) : datenRecordLength;
+    PupilData pupil;
+    pupil.surname = bytesOf(daten, nameTextStart, firstBlank - nameTextStart);
+    if (secondBlank > firstBlank + 1) pupil.firstName = bytesOf(daten, firstBlank + 1, secondBlank - firstBlank - 1);
+    pupil.birthDate = bytesOf(daten, birthDateStart, birthDateBytes);
+    return pupil;
+}
+
+}  // namespace rur

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "convert/records.h"
+#include "frame/program_state.h"
+#include "hostfs/dos_files.h"
+
+namespace rur {
+
+inline constexpr int datenRecordLength = 255;
+
+// DATEN opened read-only for access by record number, with the one record
+// buffer that every read fills. Closes its file when it goes.
+class DatenFile {
+public:
+    DatenFile(DosFiles& files, FileHandle file);
+    ~DatenFile();
+    DatenFile(DatenFile&& other) noexcept;
+    DatenFile& operator=(DatenFile&& other) noexcept;
+    DatenFile(const DatenFile&) = delete;
+    DatenFile& operator=(const DatenFile&) = delete;
+
+    // Reads record `number` into the buffer. A number below 1 fails with 63
+    // before any access; on any failure the buffer keeps its old record.
+    bool readRecord(std::int16_t number);
+
+    std::uint8_t byteAt(int offset) const { return buffer_[static_cast<std::size_t>(offset)]; }
+    const std::array<std::uint8_t, datenRecordLength>& buffer() const { return buffer_; }
+
+private:
+    void release();
+
+    DosFiles* files_;
+    std::optional<FileHandle> file_;
+    std::array<std::uint8_t, datenRecordLength> buffer_{};
+};
+
+// DATEN is only ever read: a missing file is not created.
+std::optional<DatenFile> openDatenFile(DosFiles& files, std::string_view datenPath);
+
+struct DirectoryScan {
+    int classCount = 0;
+    bool entriesLeftOut = false;  // more entries than the class table holds
+};
+
+// Fills classTable[1..n] from the class directory. A failed read stops the
+// scan with its number in lastError; the caller clears lastError before.
+DirectoryScan readClassDirectory(ProgramState& state, DatenFile& daten);
+
+// Fills pupilTable[1..m] from the class record of classTable[classIndex]
+// and returns m; an unreadable class record has no pupils.
+int readPupilList(ProgramState& state, DatenFile& daten, int classIndex);
+
+// The names and the birth date of a pupil record; an unreadable record gives
+// empty names and a blank birth date rather than another pupil's data.
+PupilData readPupil(DatenFile& daten, RecordRef ref);
+
+}  // namespace rur
