@@ -34,6 +34,26 @@ struct PupilData {
     std::string birthDate;  // always 6 bytes
 };
 
+// One record of a class name file, as the record buffer holds it: all zero
+// bytes at every opening; only the fields assigned change.
+inline constexpr int namRecordLength = 186;
+
+struct NamRecord {
+    std::array<std::uint8_t, namRecordLength> bytes{};
+};
+
+namespace namField {
+inline constexpr int marker = 0;  // 255 in a placeholder, 0 in a pupil record
+inline constexpr int surname = 1;
+inline constexpr int surnameWidth = 20;
+inline constexpr int firstName = 21;
+inline constexpr int firstNameWidth = 15;
+inline constexpr int birthDate = 36;
+inline constexpr int birthDateWidth = 6;
+}  // namespace namField
+
+inline constexpr std::uint8_t placeholderMarker = 255;
+
 inline constexpr int classTableCapacity = 50;
 inline constexpr int pupilTableCapacity = 41;
 

@@ -1,0 +1,126 @@
+#include "convert/class_files.h"
+
+#include <algorithm>
+
+namespace rur {
+namespace {
+
+constexpr std::string_view headerSuffix = "RUR.DAK";
+constexpr std::size_t classPartLength = 5;
+constexpr int placeholderCount = 40;
+
+// The class part and the suffix are the last 12 characters of a class file
+// name; in them nothing may leave the data directory or break the name.
+bool isSafeClassFileName(std::string_view fileName)
+{
+    const std::size_t tail = classPartLength + headerSuffix.size();
+    const std::string_view checked = fileName.size() > tail ? fileName.substr(fileName.size() - tail) : fileName;
+    return std::none_of(checked.begin(), checked.end(), [](char c) {
+        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32;
+    });
+}
+
+// A non-negative number is written with a blank in its sign position.
+std::string countText(int count)
+{
+    return (count >= 0 ? " " : "") + std::to_string(count) + " ";
+}
+
+}  // namespace
+
+std::string classFileName(ClassEntry& entry, const std::string& dataDirPrefix)
+{
+    std::replace(entry.className.begin(), entry.className.end(), ' ', '_');
+    return dataDirPrefix + (entry.className + "_____").substr(0, classPartLength) + std::string(headerSuffix);
+}
+
+std::string nameFileName(const std::string& headerFileName)
+{
+    const std::size_t kept = headerFileName.size() >= 3 ? headerFileName.size() - 3 : 0;
+    return headerFileName.substr(0, kept) + "NAM";
+}
+
+void assignField(NamRecord& record, int offset, int width, std::string_view text)
+{
+    for (int i = 0; i < width; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        record.bytes[static_cast<std::size_t>(offset + i)] =
+            index < text.size() ? static_cast<std::uint8_t>(text[index]) : std::uint8_t{' '};
+    }
+}
+
+NamRecord placeholderRecord()
+{
+    NamRecord record;
+    record.bytes[namField::marker] = placeholderMarker;
+    return record;
+}
+
+NamRecord pupilRecord(const PupilData& pupil)
+{
+    NamRecord record;
+    assignField(record, namField::surname, namField::surnameWidth, pupil.surname);
+    assignField(record, namField::firstName, namField::firstNameWidth, pupil.firstName);
+    assignField(record, namField::birthDate, namField::birthDateWidth, pupil.birthDate);
+    return record;
+}
+
+bool writeHeaderFile(DosFiles& files, const std::string& headerFileName, const std::string& className,
+                     int pupilCount)
+{
+    if (!isSafeClassFileName(headerFileName)) return files.fail(err::badFileName);
+    const std::optional<FileHandle> file = files.openTextForWriting(headerFileName);
+    if (!file) return false;
+    if (!files.writeLine(*file, className) || !files.writeLine(*file, countText(pupilCount))) {
+        files.abandon(*file);
+        return false;
+    }
+    return files.close(*file);
+}
+
+bool writePlaceholders(DosFiles& files, const std::string& nameFileName)
+{
+    if (!isSafeClassFileName(nameFileName)) return files.fail(err::badFileName);
+    const std::optional<FileHandle> file = files.openRecordFile(nameFileName, namRecordLength, RecordAccess::readWrite);
+    if (!file) return false;
+    const NamRecord placeholder = placeholderRecord();
+    for (int r = 1; r <= placeholderCount; ++r) {
+        if (!files.writeNextRecord(*file, placeholder.bytes)) {
+            files.abandon(*file);
+            return false;
+        }
+    }
+    return files.close(*file);
+}
+
+PupilRecordWriter::~PupilRecordWriter()
+{
+    if (files_ != nullptr && file_) files_->abandon(*file_);
+}
+
+bool PupilRecordWriter::open(DosFiles& files, const std::string& nameFileName)
+{
+    if (files_ != nullptr && file_) files_->abandon(*file_);
+    files_ = &files;
+    file_.reset();
+    if (!isSafeClassFileName(nameFileName)) return files.fail(err::badFileName);
+    file_ = files.openRecordFile(nameFileName, namRecordLength, RecordAccess::readWrite);
+    return file_.has_value();
+}
+
+bool PupilRecordWriter::write(const PupilData& pupil)
+{
+    if (files_ == nullptr) return false;
+    if (!file_) return files_->fail(err::invalidArgument);
+    return files_->writeNextRecord(*file_, pupilRecord(pupil).bytes);
+}
+
+bool PupilRecordWriter::close()
+{
+    if (files_ == nullptr || !file_) return true;
+    const FileHandle file = *file_;
+    file_.reset();
+    return files_->close(file);
+}
+
+}  // namespace rur

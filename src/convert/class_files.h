@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/records.h"
+#include "hostfs/dos_files.h"
+
+namespace rur {
+
+// Replaces the blanks of the entry's class name by "_" (the class is shown
+// and written under that name from now on) and returns the header file
+// name: the prefix, the 5 characters of the class and "RUR.DAK".
+std::string classFileName(ClassEntry& entry, const std::string& dataDirPrefix);
+
+// The header file name with "NAM" for its last 3 characters.
+std::string nameFileName(const std::string& headerFileName);
+
+// Field assignment of the record buffer: the first `width` bytes of the
+// text, left-justified, the rest of the field blanks.
+void assignField(NamRecord& record, int offset, int width, std::string_view text);
+
+NamRecord placeholderRecord();
+NamRecord pupilRecord(const PupilData& pupil);
+
+// Each of these returns false on a failure, whose number is in lastError:
+// of the opening, and also of a write or the closing, so that nobody takes
+// a short file for a complete one. A class part of the name that could
+// reach outside the data directory ("/", "\", ":", control bytes) fails
+// with 64 before any file is touched.
+
+// Two lines: the class name, and the pupil count between blanks.
+bool writeHeaderFile(DosFiles& files, const std::string& headerFileName, const std::string& className,
+                     int pupilCount);
+
+// Records 1 to 40 become placeholders; records beyond keep what they hold.
+bool writePlaceholders(DosFiles& files, const std::string& nameFileName);
+
+// Writes the pupils of a class as records 1, 2, ... of its name file.
+class PupilRecordWriter {
+public:
+    PupilRecordWriter() = default;
+    ~PupilRecordWriter();
+    PupilRecordWriter(const PupilRecordWriter&) = delete;
+    PupilRecordWriter& operator=(const PupilRecordWriter&) = delete;
+
+    bool open(DosFiles& files, const std::string& nameFileName);
+    bool write(const PupilData& pupil);
+    bool close();
+
+private:
+    DosFiles* files_ = nullptr;
+    std::optional<FileHandle> file_;
+};
+
+}  // namespace rur
