@@ -1,7 +1,25 @@
+#include <clocale>
 #include <cstdio>
+
+#include "console/terminal_device.h"
+#include "console/text_console.h"
+#include "frame/main_sequence.h"
+#include "frame/program_state.h"
 
 int main()
 {
-    std::fputs("rur-s: terminal not yet connected\n", stderr);
-    return 1;
+    std::setlocale(LC_ALL, "");
+    rur::ProgramState state;
+
+    const auto device = rur::TerminalDevice::open();
+    if (!device) {
+        std::fputs("rur-s: needs a terminal to run in, but /dev/tty cannot be opened\n", stderr);
+        return 1;
+    }
+    rur::TextConsole console(*device, state.lastError);
+
+    rur::runMainSequence(state, console);
+
+    device->restore();
+    return 0;
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console_device.h"
+
+// Every system call of the terminal layer, so that another platform's console
+// replaces this file and terminal_device.cpp and nothing above them.
+namespace rur::posix {
+
+struct TerminalSize {
+    int rows = 24;
+    int columns = 80;
+};
+
+// Opens the controlling terminal (/dev/tty), keeps its modes and switches it
+// to raw input (signal keys stay on, so Ctrl+C still interrupts). From now on
+// SIGINT, SIGTERM and SIGHUP put the modes back before the program dies, and a
+// stop (Ctrl+Z) puts them back until the program continues. False when the
+// process has no terminal.
+bool openTerminal();
+
+// Writes `leaveBytes`, puts the terminal's modes and the signal handlers
+// back, and closes it. Does nothing when the terminal is not open.
+void closeTerminal(std::string_view leaveBytes);
+
+// What the signal handlers write to the terminal before they put its modes
+// back (cursor, colours). Short sequences only; longer ones are cut.
+void setLeaveBytes(std::string_view bytes);
+
+// Sends the bytes, in one write() where the terminal takes them all. False
+// when the terminal has gone away.
+bool writeAll(std::string_view bytes);
+
+// Appends whatever input is there, without waiting. False when the terminal
+// has gone away (end of input, hang-up).
+bool readAvailable(std::string& bytes);
+
+// Sleeps until input arrives, a signal comes, or `timeoutMs` has passed.
+// False when the terminal has gone away.
+bool waitForInput(int timeoutMs);
+
+// True once after the terminal was resized or the program continued after a
+// stop: what it shows is no longer known.
+bool takeRedrawRequest();
+
+TerminalSize terminalSize();
+
+// The locale's character set is UTF-8.
+bool localeIsUtf8();
+
+// The lock keys as the PC keyboard flag byte, where the terminal can tell
+// (the Linux console); nothing elsewhere.
+std::optional<std::uint8_t> keyboardLocks();
+
+// The colours the terminal has, as terminfo knows it for $TERM; 8 when the
+// terminal type is unknown, below 8 (also -1) for a monochrome one.
+int colourCount();
+
+LocalTime localTime();
+
+}  // namespace rur::posix
