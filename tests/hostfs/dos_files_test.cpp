@@ -45,7 +45,7 @@ TEST_F(DosFilesTest, OpeningForReadingGivesTheDosNumberOfEachRefusal)
     ::mkfifo("rohr", 0600);
 
     struct Case {
-        const char* typed;
+        std::string typed;
         ErrorNumber expected;
     };
     const Case cases[] = {
@@ -55,7 +55,7 @@ TEST_F(DosFilesTest, OpeningForReadingGivesTheDosNumberOfEachRefusal)
         {"VERZ", err::pathFileAccessError},        // a directory where a file is expected
         {"ROHR", err::pathFileAccessError},        // no waiting on a pipe
         {"DA\x01TEI.TXT", err::badFileName},
-        {std::string(300, 'A').c_str(), err::badFileName},
+        {std::string(300, 'A'), err::badFileName},
     };
     for (const Case& c : cases) {
         lastError = err::none;
