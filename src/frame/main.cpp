@@ -5,6 +5,7 @@
 #include "console/text_console.h"
 #include "frame/main_sequence.h"
 #include "frame/program_state.h"
+#include "hostfs/dos_files.h"
 
 int main()
 {
@@ -17,8 +18,9 @@ int main()
         return 1;
     }
     rur::TextConsole console(*device, state.lastError);
+    rur::DosFiles files(state.lastError);
 
-    rur::runMainSequence(state, console);
+    rur::runMainSequence(state, console, files);
 
     device->restore();
     return 0;

@@ -2,20 +2,28 @@
 
 #include <string>
 
+#include "convert/conversion_dialog.h"
+#include "ui/colour_scheme.h"
+#include "ui/title_screen.h"
+
 namespace rur {
 
-void runMainSequence(ProgramState& state, TextConsole& console)
+void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     state.todayText = todayFromDateText(console.dateText());
     console.disableSoftKeys();
-    const ColourScheme& colours = state.colours;
-    console.setColours(colours.textFg, colours.textBg);
+    loadColourScheme(state, console, files);
+    console.setColours(state.colours.textFg, state.colours.textBg);
     console.clearRegion();
+    showTitleScreen(state, console);
+
+    runConversion(state, console, files);
 
     // Row 24 is blanked only in columns 1 to 78; the shell goes on at row 23.
     console.moveCursor(24, 1);
     console.write(std::string(78, ' '));
     console.moveCursor(23, 1);
+    files.closeAll();
     console.flush();
 }
 

@@ -2,10 +2,12 @@
 
 #include "console/text_console.h"
 #include "frame/program_state.h"
+#include "hostfs/dos_files.h"
 
 namespace rur {
 
-// The whole run, from the blank screen to the cursor left at row 23.
-void runMainSequence(ProgramState& state, TextConsole& console);
+// The whole run: title screen, conversion dialog, and the cursor left at
+// row 23 for the shell.
+void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files);
 
 }  // namespace rur

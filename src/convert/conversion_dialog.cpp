@@ -1,0 +1,226 @@
+#include "convert/conversion_dialog.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/class_files.h"
+#include "convert/daten_reader.h"
+#include "frame/report_file_error.h"
+#include "ui/input_field.h"
+#include "ui/message_line.h"
+#include "ui/windows.h"
+
+namespace rur {
+namespace {
+
+constexpr std::string_view pathHelpText =
+    "Kompletter Pfadname (Laufw.: + Unterverzeichnis) der Datei >DATEN< ESC=Abbr";
+constexpr std::string_view listHelpText = "Abbruch mit >>ESC<<";
+constexpr std::string_view endOfClassLine = "************* NEUE KLASSE *************";
+
+// A text placed at a row and column of a dialog window.
+struct PlacedText {
+    int row;
+    int column;
+    std::string_view text;
+};
+
+constexpr PlacedText firstInformation[] = {
+    {10, 4, "Im angegebenen Unterverzeichnis mu\xE1 sich eine Kopie der Datei DATEN der"},
+    {11, 4, "Bayer. Schulverwaltung (Brenk-Version - Stand: ab Juni 89) aus dem"},
+    {12, 4, "Unterverzeichnis D befinden."},
+    {13, 4, "Im Datenlaufwerk befinden sich nach Beendigung des Programmlaufs alle"},
+    {14, 4, "Klassen Ihrer Schule - aufbereitet f\x81r VELDA PC und mit dem Zusatz RUR"},
+    {15, 4, "als 6., 7. und 8. Zeichen des Klassennamens!"},
+};
+
+constexpr PlacedText secondInformation[] = {
+    {10, 7, "Die RUR-Klassen enthalten nur Nachnamen, Vornamen und Geburtsdaten"},
+    {11, 7, "der Sch\x81ler!"},
+    {12, 7, "Die eigentliche \x9A" "bernahme dieser Klassen geschieht dann durch"},
+    {13, 7, "`Vorhandene Namen \x81" "bernehmen' bei der Neuanlage einer Klasse."},
+    {15, 7, "Die ESC-Taste (EingL\x94sch) beendet die Konvertierung vorzeitig!"},
+};
+
+constexpr PlacedText completion[] = {
+    {10, 10, "Sie k\x94nnen nun VELDA PC starten und bei der Neuanlage einer"},
+    {11, 10, "Klasse diese konvertierten `Vorhandenen Namen' \x81" "bernehmen!"},
+};
+
+template <std::size_t N>
+void placeTexts(TextConsole& console, const PlacedText (&texts)[N])
+{
+    for (const PlacedText& placed : texts) {
+        console.moveCursor(placed.row, placed.column);
+        console.showCursor(false);
+        console.write(placed.text);
+    }
+}
+
+// Asks until the typed directory holds a DATEN; empty after ESC.
+std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& console, DosFiles& files)
+{
+    for (;;) {
+        fillPattern(state, console, 7, 19, 1, 80);
+        drawBox(state, console, 9, 11, 8, 72, true);
+        showHelpLine(state, console, pathHelpText);
+
+        std::string directory;
+        do {
+            editField(state, console, 10, 10, 61, true);
+            if (state.abortRequested) return std::nullopt;
+            directory = readFieldFromScreen(console, 10, 10, 119);
+        } while (directory.empty());
+
+        if (directory.back() != '\\') directory += '\\';
+        std::string datenPath = directory + "DATEN";
+
+        state.lastError = err::none;
+        if (const auto file = files.openForReading(datenPath)) files.close(*file);
+        if (state.lastError == err::none) return datenPath;
+        showMessage(state, console, "Datei >DATEN< nicht gefunden!");
+    }
+}
+
+// The two screens that explain the run; false after ESC.
+bool showInformationScreens(ProgramState& state, TextConsole& console)
+{
+    drawBox(state, console, 9, 16, 2, 78, true);
+    placeTexts(console, firstInformation);
+    showMessage(state, console, "Taste!");
+    if (state.abortRequested) return false;
+
+    fillPattern(state, console, 7, 19, 1, 80);
+    drawBox(state, console, 9, 16, 5, 75, true);
+    placeTexts(console, secondInformation);
+    showMessage(state, console, "Taste!");
+    return !state.abortRequested;
+}
+
+// A piece of a list line that would not fit the rest of the row starts a
+// new row, unless the row has only just begun.
+void writeListPiece(TextConsole& console, std::string_view piece)
+{
+    const int column = console.cursorColumn();
+    if (column != 1 && static_cast<int>(piece.size()) > 81 - column) console.writeLine("");
+    console.write(piece);
+}
+
+void writeListLine(TextConsole& console, std::initializer_list<std::string_view> pieces)
+{
+    console.tabTo(4);
+    for (const std::string_view piece : pieces) writeListPiece(console, piece);
+    console.writeLine("");
+}
+
+void showCompletion(ProgramState& state, TextConsole& console, DosFiles& files)
+{
+    files.closeAll();
+    console.setScrollRegion();
+    fillPattern(state, console, 7, 19, 0, 81);
+    drawBox(state, console, 9, 12, 8, 72, true);
+    placeTexts(console, completion);
+}
+
+bool escapePressed(TextConsole& console)
+{
+    const auto key = console.pollKey();
+    return key && !key->extended && key->code == 27;
+}
+
+enum class ClassOutcome { written, failed };
+
+// Writes the class files of one class while listing its pupils. A failure
+// to open, write or close a class file has been reported when this returns
+// `failed`: the completion screen must never stand over a damaged file.
+ClassOutcome convertClass(ProgramState& state, TextConsole& console, DosFiles& files, DatenFile& daten,
+                          ClassEntry& entry)
+{
+    const auto failed = [&] {
+        reportFileError(state, console, files, state.lastError);
+        files.closeAll();
+        return ClassOutcome::failed;
+    };
+
+    const std::string headerFile = classFileName(entry, state.dataDirPrefix);
+    const std::string nameFile = nameFileName(headerFile);
+
+    state.lastError = err::none;
+    if (!writeHeaderFile(files, headerFile, entry.className, entry.pupilCount)) return failed();
+    state.lastError = err::none;
+    if (!writePlaceholders(files, nameFile)) return failed();
+
+    PupilRecordWriter writer;
+    state.lastError = err::none;
+    if (!writer.open(files, nameFile)) return failed();
+    for (int p = 1; p <= entry.pupilCount; ++p) {
+        const PupilData pupil = readPupil(daten, state.pupilTable[static_cast<std::size_t>(p)]);
+        writeListLine(console, {entry.className, " ", pupil.firstName, " ", pupil.surname, " ", pupil.birthDate});
+        state.lastError = err::none;
+        if (!writer.write(pupil)) return failed();
+    }
+    state.lastError = err::none;
+    if (!writer.close()) return failed();
+    writeListLine(console, {endOfClassLine});
+    return ClassOutcome::written;
+}
+
+}  // namespace
+
+void runConversion(ProgramState& state, TextConsole& console, DosFiles& files)
+{
+    const std::optional<std::string> datenPath = askForDatenPath(state, console, files);
+    if (!datenPath) return;
+    if (!showInformationScreens(state, console)) return;
+
+    fillPattern(state, console, 7, 9, 1, 80);
+    showHelpLine(state, console, listHelpText);
+    drawBox(state, console, 9, 16, 5, 75, true);
+    console.moveCursor(12, 35);
+    console.write("Bitte warten!");
+
+    state.lastError = err::none;
+    std::optional<DatenFile> daten = openDatenFile(files, *datenPath);
+    if (!daten) {
+        reportFileError(state, console, files, state.lastError);
+        return;
+    }
+    state.lastError = err::none;
+    const DirectoryScan scan = readClassDirectory(state, *daten);
+    if (state.lastError != err::none) {
+        reportFileError(state, console, files, state.lastError);
+        files.closeAll();
+        return;
+    }
+    if (scan.classCount == 0) {
+        showMessage(state, console, "Keine Klassen konvertiert!");
+        return;
+    }
+    if (scan.entriesLeftOut) showMessage(state, console, "Nur die ersten 50 Klassen werden konvertiert!");
+
+    // The reader starts afresh for the second pass.
+    state.lastError = err::none;
+    daten.reset();
+    files.closeAll();
+    state.lastError = err::none;
+    daten = openDatenFile(files, *datenPath);
+    if (!daten) {
+        // The file was readable a moment ago; say so rather than list nothing.
+        reportFileError(state, console, files, state.lastError);
+        return;
+    }
+
+    console.setScrollRegion(8, 18);
+    console.clearRegion();
+    for (int s = 1; s <= scan.classCount; ++s) {
+        if (escapePressed(console)) break;
+        ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
+        entry.pupilCount = static_cast<std::int16_t>(readPupilList(state, *daten, s));
+        if (entry.pupilCount == 0) continue;
+        if (convertClass(state, console, files, *daten, entry) == ClassOutcome::failed) return;
+    }
+    showCompletion(state, console, files);
+}
+
+}  // namespace rur

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "console/text_console.h"
+#include "frame/program_state.h"
+#include "hostfs/dos_files.h"
+
+namespace rur {
+
+// The whole conversion: path dialog, information screens, directory scan,
+// the list of converted pupils and the completion screen. Returns when the
+// user has cancelled, a file error has been reported, or all is done.
+void runConversion(ProgramState& state, TextConsole& console, DosFiles& files);
+
+}  // namespace rur

@@ -1,0 +1,37 @@
+#include "frame/report_file_error.h"
+
+#include "ui/message_line.h"
+
+namespace rur {
+
+std::string fileErrorText(ErrorNumber errorNumber)
+{
+    switch (errorNumber) {
+    case err::outOfMemory: return "Speicherkapazit\x84t reicht nicht aus!";
+    case err::fileNotFound: return "Datei bzw. Klasse nicht gefunden!";
+    case err::deviceIoError: return "Schwerer Disketten- oder Plattenfehler!";
+    case err::diskFull: return "Diskette bzw. Festplatte voll!";
+    case err::badFileName: return "Unzul\x84ssiger Dateiname!";
+    case err::deviceUnavailable: return "Laufwerk nicht vorhanden!";
+    case err::permissionDenied: return "Zugriff verweigert!";
+    case err::diskNotReady: return "Diskette nicht eingelegt oder Laufwerk nicht geschlossen!";
+    case err::diskMediaError: return "Diskette schadhaft!";
+    case err::pathFileAccessError:
+    case err::pathNotFound: return "Suchweg nicht gefunden!";
+    default: break;
+    }
+    // A non-negative number is written with a blank in its sign position.
+    const std::string number =
+        errorNumber >= 0 ? " " + std::to_string(errorNumber) : std::to_string(errorNumber);
+    return "Systemfehler Nr." + number + "!";
+}
+
+void reportFileError(ProgramState& state, TextConsole& console, DosFiles& files, ErrorNumber& errorNumber)
+{
+    console.setScrollRegion();
+    showMessage(state, console, fileErrorText(errorNumber));
+    errorNumber = err::none;
+    files.closeAll();
+}
+
+}  // namespace rur

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "console/cp437.h"
+#include "frame/report_file_error.h"
+#include "support/scripted_device.h"
+#include "support/screen_text.h"
+
+namespace rur {
+namespace {
+
+TEST(FileErrorText, EveryNumberToItsSentence)
+{
+    const std::pair<ErrorNumber, const char*> cases[] = {
+        {7, "Speicherkapazität reicht nicht aus!"},
+        {53, "Datei bzw. Klasse nicht gefunden!"},
+        {57, "Schwerer Disketten- oder Plattenfehler!"},
+        {61, "Diskette bzw. Festplatte voll!"},
+        {64, "Unzulässiger Dateiname!"},
+        {68, "Laufwerk nicht vorhanden!"},
+        {70, "Zugriff verweigert!"},
+        {71, "Diskette nicht eingelegt oder Laufwerk nicht geschlossen!"},
+        {72, "Diskette schadhaft!"},
+        {75, "Suchweg nicht gefunden!"},
+        {76, "Suchweg nicht gefunden!"},
+        {62, "Systemfehler Nr. 62!"},
+        {67, "Systemfehler Nr. 67!"},
+        {0, "Systemfehler Nr. 0!"},
+        {-5, "Systemfehler Nr.-5!"},
+        {5, "Systemfehler Nr. 5!"},
+    };
+    for (const auto& [number, text] : cases) EXPECT_EQ(cp437::toUtf8(fileErrorText(number)), text) << number;
+    EXPECT_EQ(fileErrorText(62).size(), 20u);
+}
+
+class ReportFileErrorTest : public ::testing::Test {
+protected:
+    testing::ScriptedDevice device;
+    ProgramState state;
+    TextConsole console{device, state.lastError};
+    DosFiles files{state.lastError};
+
+    void SetUp() override { console.setColours(state.colours.textFg, state.colours.textBg); }
+};
+
+TEST_F(ReportFileErrorTest, ShowsTheTextThenLeavesACleanState)
+{
+    ASSERT_TRUE(files.openTextForWriting("/tmp/rur-s-report-test.tmp").has_value());
+    console.setScrollRegion(8, 18);
+    state.lastError = err::diskFull;
+    device.type("x");
+
+    reportFileError(state, console, files, state.lastError);
+
+    EXPECT_EQ(state.lastError, 0);
+    EXPECT_EQ(files.openCount(), 0);
+    EXPECT_FALSE(state.abortRequested);
+    EXPECT_EQ(device.tones.size(), 1u);
+    EXPECT_EQ(testing::rowText(console, 24), std::string(80, ' '));
+    EXPECT_EQ(console.scrollTop(), 1);
+    EXPECT_EQ(console.scrollBottom(), 25);
+    // The message stood on row 24 while the key was awaited.
+    EXPECT_EQ(testing::cellsText(device.lastPresented, 24, 1, 34), "  Diskette bzw. Festplatte voll!  ");
+    EXPECT_EQ(testing::cellsText(device.lastPresented, 24, 72, 79), " Taste! ");
+    std::remove("/tmp/rur-s-report-test.tmp");
+}
+
+TEST_F(ReportFileErrorTest, EscAtTheMessageReturnsWithAbortRequested)
+{
+    state.lastError = err::fileNotFound;
+    device.press(Key{27, false});
+    reportFileError(state, console, files, state.lastError);
+    EXPECT_TRUE(state.abortRequested);
+    EXPECT_EQ(state.lastError, 0);
+}
+
+}  // namespace
+}  // namespace rur
