@@ -42,6 +42,7 @@ void ScriptedDevice::present(const ScreenBuffer& screen)
 {
     ++presents;
     lastPresented = screen;
+    if (keepFrames) frames.push_back(screen);
 }
 
 std::optional<Key> ScriptedDevice::pollKey()

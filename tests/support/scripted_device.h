@@ -39,6 +39,9 @@ public:
     int waits = 0;
     bool softKeysDisabled = false;
     ScreenBuffer lastPresented;
+    // Every frame shown, in order, when the test asks for them.
+    bool keepFrames = false;
+    std::vector<ScreenBuffer> frames;
 
     std::size_t keysLeft() const { return script_.size(); }
 
