@@ -14,11 +14,11 @@ BLUE = 4            # SGR 44
 PROMPT = "Pfadname"
 
 
-def start_rur_s(test, height=25, term="tmux-256color"):
+def start_rur_s(test, height=25, term="tmux-256color", env=None):
     """rur-s in an empty directory, once it waits at the directory prompt."""
     workdir = tempfile.TemporaryDirectory()
     test.addCleanup(workdir.cleanup)
-    tmux = TmuxSession([programs.rur_s], cwd=workdir.name, height=height, term=term)
+    tmux = TmuxSession([programs.rur_s], cwd=workdir.name, height=height, term=term, env=env)
     test.addCleanup(tmux.kill)
     tmux.wait_for(PROMPT)
     return tmux
@@ -42,6 +42,7 @@ class Screen(unittest.TestCase):
         self.assertIn("V E L D A", rows[2])
         self.assertEqual(rows[23].strip(), "")
         self.assertEqual(tmux.cursor(), (23, 1))
+        self.assertEqual(tmux.query("#{cursor_flag}"), "1")
         self.assertEqual(tmux.query("#{alternate_on}"), "0")
 
     def test_classic_80_by_24_terminal_works_fully(self):

@@ -1,4 +1,5 @@
-"""rur-s on other terminals: 8 colours, monochrome, too small, and none."""
+"""rur-s on other terminals: 8 colours, monochrome, no UTF-8, too small, none;
+and Ctrl+C giving the terminal back as it was."""
 
 import subprocess
 import tempfile
@@ -26,6 +27,15 @@ class OtherTerminals(unittest.TestCase):
         for row in tmux.cells():
             for cell in row:
                 self.assertEqual((cell.fg, cell.bg), (None, None))
+        tmux.send_keys("Escape")
+        self.assertEqual(tmux.wait_exit(), 0)
+
+    def test_outside_a_utf8_locale_lines_are_ascii(self):
+        tmux = start_rur_s(self, env={"LANG": "C", "LC_ALL": "C"})
+        rows = tmux.screen()
+        self.assertEqual(rows[0], "+" + "-" * 78 + "+")
+        self.assertTrue(rows[7].startswith("#" * 10))
+        self.assertTrue(all(ord(c) < 128 for row in rows for c in row))
         tmux.send_keys("Escape")
         self.assertEqual(tmux.wait_exit(), 0)
 

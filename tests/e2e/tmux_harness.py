@@ -11,10 +11,11 @@
 
 Each session has its own server socket (tmux -L) and configuration, so tests
 never touch the user's tmux and can run side by side. The pane stays after
-the program ends (remain-on-exit), so its last screen can still be read. The
-exit status is recorded by a small sh wrapper around the program (tmux does
-not always reap a pane's process in time to report #{pane_dead_status}); a
-program killed by a signal reports 128 + the signal number, as in sh.
+the program ends, exactly as the program left the terminal (cursor and all):
+a small sh wrapper records the exit status and then sleeps until kill(). (tmux
+itself hides a dead pane's cursor and does not always reap a pane's process
+in time to report #{pane_dead_status}.) A program killed by a signal reports
+128 + the signal number, as in sh.
 kill() (or leaving the with block) ends the server.
 """
 
@@ -151,7 +152,7 @@ class TmuxSession:
         # The wrapper survives Ctrl+C (a trap, which the program does not
         # inherit) so that it still writes the status of a program it killed.
         self._status_file = os.path.join(self._dir.name, "status")
-        wrapper = ["sh", "-c", 'trap : INT; "$@"; echo $? > "$0"', self._status_file] + [str(p) for p in command]
+        wrapper = ["sh", "-c", 'trap : INT; "$@"; echo $? > "$0"; exec sleep 3600', self._status_file] + [str(p) for p in command]
         arguments.append(shlex.join(wrapper))
         self._tmux(["-f", config] + arguments)
 
