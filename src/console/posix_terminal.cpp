@@ -31,8 +31,11 @@ struct LeaveBuffer {
     std::size_t size = 0;
 };
 
+constexpr std::array handledSignals = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+
 struct SharedState {
     int fd = -1;
+    std::array<struct sigaction, handledSignals.size()> previousActions{};
     termios saved{};
     termios raw{};
     std::array<LeaveBuffer, 2> leave{};
@@ -41,9 +44,6 @@ struct SharedState {
 };
 
 SharedState shared;
-
-constexpr std::array handledSignals = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
-std::array<struct sigaction, handledSignals.size()> previousActions{};
 
 void writeFromHandler(const char* bytes, std::size_t size)
 {
@@ -113,9 +113,9 @@ void installHandlers()
 {
     for (std::size_t i = 0; i < handledSignals.size(); ++i) {
         const int signalNumber = handledSignals[i];
-        ::sigaction(signalNumber, nullptr, &previousActions[i]);
+        ::sigaction(signalNumber, nullptr, &shared.previousActions[i]);
         // A signal the shell had us ignore (a background job's SIGINT) stays ignored.
-        if (previousActions[i].sa_handler == SIG_IGN) continue;
+        if (shared.previousActions[i].sa_handler == SIG_IGN) continue;
         void (*handler)(int) = onTerminate;
         if (signalNumber == SIGTSTP) handler = onStop;
         if (signalNumber == SIGCONT) handler = onContinue;
@@ -127,7 +127,7 @@ void installHandlers()
 void restoreHandlers()
 {
     for (std::size_t i = 0; i < handledSignals.size(); ++i) {
-        ::sigaction(handledSignals[i], &previousActions[i], nullptr);
+        ::sigaction(handledSignals[i], &shared.previousActions[i], nullptr);
     }
 }
 

@@ -41,7 +41,7 @@ class OtherTerminals(unittest.TestCase):
 
     def test_too_small_asks_for_80_by_24_and_the_screen_comes_back(self):
         with TmuxSession([programs.keyprobe], width=60, height=20) as tmux:
-            tmux.wait_for("80")
+            tmux.wait_for("mindestens 80")
             self.assertNotIn("READY", "\n".join(tmux.screen()))
             tmux.resize(80, 24)
             tmux.wait_for("READY")
