@@ -172,7 +172,12 @@ void TextConsole::playTone(int frequencyHz, int durationTicks) { device_.playTon
 
 void TextConsole::disableSoftKeys() { device_.disableSoftKeys(); }
 
-void TextConsole::waitForInput() { device_.waitForInput(); }
+void TextConsole::waitForInput()
+{
+    // What the last pass drew (the clock) must be visible while we sleep.
+    device_.present(screen_);
+    device_.waitForInput();
+}
 
 void TextConsole::flush() { device_.present(screen_); }
 

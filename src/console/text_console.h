@@ -40,7 +40,8 @@ public:
     void playTone(int frequencyHz, int durationTicks);
     void disableSoftKeys();
 
-    // For key waits: sleep after a pass that found no key.
+    // For key waits: after a pass that found no key, shows the screen and
+    // sleeps until a key may be there or the clock's next second.
     void waitForInput();
     // Brings the terminal up to date (done before every key poll as well).
     void flush();

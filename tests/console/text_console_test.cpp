@@ -194,3 +194,23 @@ TEST_F(TextConsoleTest, PollKeyPresentsTheScreenFirst)
 
 }  // namespace
 }  // namespace rur
+
+namespace rur {
+namespace {
+
+TEST(TextConsoleWait, ShowsWhatWasDrawnBeforeItSleeps)
+{
+    // A key wait draws the clock, then sleeps: the clock must be on the
+    // terminal during that sleep, not only after the next poll.
+    testing::ScriptedDevice device;
+    ErrorNumber lastError = 0;
+    TextConsole console(device, lastError);
+    console.moveCursor(21, 71);
+    console.write("10:00:00");
+    console.waitForInput();
+    EXPECT_EQ(device.waits, 1);
+    EXPECT_EQ(testing::cellsText(device.lastPresented, 21, 71, 78), "10:00:00");
+}
+
+}  // namespace
+}  // namespace rur
