@@ -28,7 +28,7 @@ std::string birthDate(int serial, int yearOfBirth)
 {
     const int day = 1 + serial * 7 % 28;
     const int month = 1 + serial * 5 % 12;
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d%02d%02d", day, month, yearOfBirth % 100);
     return text;
 }
