@@ -1,0 +1,318 @@
+"""rur-s on hostile DATEN files, through the real terminal: whatever the
+file holds, the program ends normally, writes nothing outside the current
+directory, leaves DATEN as it was, and tells the user what happened."""
+
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+import e2e_args
+from daten_layout import (GROUP_OFFSET, RECORD, DatenLayout, invented_pupils, offset, ref)
+from e2e_args import programs
+from tmux_harness import TmuxSession
+
+COMPLETION = "Sie können nun VELDA PC"
+NOT_FOUND = "Datei >DATEN< nicht gefunden!"
+FIRST_FIFTY = "Nur die ersten 50 Klassen werden konvertiert!"
+BAD_NAME = "Unzulässiger Dateiname!"
+PROMPT_HELP = "Kompletter Pfadname"
+FIRST_SCREEN = "Im angegebenen Unterverzeichnis"
+SECOND_SCREEN = "Die RUR-Klassen enthalten"
+NAM_RECORD = 186
+
+
+def unprivileged(command):
+    """`command` run as a user whom file modes bind (root ignores them);
+    None when no tool for that exists."""
+    if os.geteuid() != 0:
+        return list(command)
+    if shutil.which("setpriv"):
+        return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + list(command)
+    if shutil.which("runuser"):
+        return ["runuser", "-u", "nobody", "--"] + list(command)
+    return None
+
+
+def message_of(row: str):
+    """The text of a message standing on row 24 with its key hint, or None."""
+    if row[71:79] != " Taste! ":
+        return None
+    return row[1:70].strip()
+
+
+class Workspace:
+    """base/run is the current directory of rur-s, base/data holds DATEN,
+    base/home is its HOME. Everything but base/run must stay as it was."""
+
+    def __init__(self, test, daten=None):
+        self.base = tempfile.mkdtemp(prefix="rurs-hostile-")
+        test.addCleanup(self.remove)
+        self.run = os.path.join(self.base, "run")
+        self.data = os.path.join(self.base, "data")
+        self.home = os.path.join(self.base, "home")
+        for path in (self.run, self.data, self.home):
+            os.mkdir(path)
+        # An unprivileged run must reach every directory and write into run.
+        os.chmod(self.base, 0o755)
+        os.chmod(self.run, 0o777)
+        self.daten = os.path.join(self.data, "DATEN")
+        if daten is not None:
+            with open(self.daten, "wb") as f:
+                f.write(daten)
+            os.chmod(self.daten, 0o644)
+            os.utime(self.daten, ns=(1_000_000_000_000_000_000, 1_000_000_000_000_000_000))
+        self.before = self.outside()
+        self.daten_before = self.daten_state()
+
+    def remove(self):
+        for root, directories, _ in os.walk(self.base):
+            for d in directories:
+                os.chmod(os.path.join(root, d), 0o755)
+        shutil.rmtree(self.base, ignore_errors=True)
+
+    def outside(self):
+        """Every path below base but outside run, with what identifies its content."""
+        found = {}
+        for root, directories, files in os.walk(self.base):
+            if root == self.run:
+                directories[:] = []
+                continue
+            for name in directories + files:
+                path = os.path.join(root, name)
+                if path == self.run:
+                    continue
+                info = os.lstat(path)
+                found[os.path.relpath(path, self.base)] = (info.st_mode, info.st_size, info.st_mtime_ns)
+        return found
+
+    def daten_state(self):
+        if not os.path.isfile(self.daten):
+            return None
+        with open(self.daten, "rb") as f:
+            return f.read(), os.stat(self.daten).st_mtime_ns, os.stat(self.daten).st_mode
+
+    def files(self):
+        return sorted(os.listdir(self.run))
+
+    def read(self, name):
+        with open(os.path.join(self.run, name), "rb") as f:
+            return f.read()
+
+    def start(self, test, command=None, width=80, height=25):
+        tmux = TmuxSession(command or [programs.rur_s], cwd=self.run, width=width, height=height,
+                           env={"HOME": self.home})
+        test.addCleanup(tmux.kill)
+        return tmux
+
+    def assert_untouched(self, test):
+        """Nothing new or changed outside the current directory; DATEN as it was."""
+        test.assertEqual(self.outside(), self.before)
+        test.assertEqual(self.daten_state(), self.daten_before)
+
+
+def type_path(tmux, path="..\\DATA"):
+    tmux.wait_for(PROMPT_HELP)
+    tmux.send_text(path)
+    tmux.send_keys("Enter")
+
+
+def messages_until_exit(test, tmux, last, timeout=10.0):
+    """Presses Enter at every new message until the program ends; returns
+    the messages in order and the exit status. `last` is the message that
+    already stood there and has been answered."""
+    seen = []
+    deadline = time.monotonic() + timeout
+    while True:
+        status = tmux.exit_status()
+        if status is not None:
+            return seen, status
+        text = message_of(tmux.screen()[23])
+        if text is not None and text != last:
+            seen.append(text)
+            last = text
+            tmux.send_keys("Enter")
+        if time.monotonic() > deadline:
+            test.fail("program still running:\n" + "\n".join(tmux.screen()))
+        time.sleep(0.03)
+
+
+def convert(test, workspace, command=None):
+    """A whole run: the path, Enter at both information screens, Enter at
+    every message. Returns (messages after the information screens, exit
+    status, the screen at the end)."""
+    tmux = workspace.start(test, command)
+    type_path(tmux)
+    tmux.wait_for(FIRST_SCREEN)
+    tmux.send_keys("Enter")
+    tmux.wait_for(SECOND_SCREEN)
+    tmux.send_keys("Enter")
+    seen, status = messages_until_exit(test, tmux, "Taste!")
+    return seen, status, tmux.screen()
+
+
+def blank_pupil_record():
+    """A name-file record of a pupil whose DATEN record could not be read."""
+    return b"\0" + b" " * 41 + b"\0" * 144
+
+
+def pupil_records(pupils):
+    return b"".join(b"\0" + s[:20].ljust(20) + f[:15].ljust(15) + d + b"\0" * 144 for s, f, d in pupils)
+
+
+def header(name: bytes, count: int) -> bytes:
+    return name + b"\r\n" + b" %d \r\n" % count
+
+
+def two_classes():
+    return DatenLayout().add_class(b"5a   ", invented_pupils(3)).add_class(b"6b   ", invented_pupils(2, 5))
+
+
+def beyond_the_end():
+    """5a's third pupil and the whole class record of 6b lie past the end."""
+    layout = DatenLayout().add_class(b"5a   ", invented_pupils(2)).add_class(b"6b   ", invented_pupils(1, 5))
+    data = layout.build()
+    group = offset(layout.class_record(0), GROUP_OFFSET + 8)
+    data[group:group + 4] = ref(900) + b"  "
+    entry = offset(2, 8 + 5)
+    data[entry:entry + 2] = ref(800)
+    return bytes(data)
+
+
+def without_end_marker():
+    """41 pupils in the class record and junk, not a blank, after them."""
+    layout = DatenLayout().add_class(b"5a   ", invented_pupils(41))
+    data = layout.build()
+    after = offset(layout.class_record(0), GROUP_OFFSET + 4 * 41)
+    data[after:after + 4] = ref(layout.pupil_record(0, 0)) + b"  "
+    return bytes(data)
+
+
+def sixty_classes():
+    layout = DatenLayout()
+    for c in range(60):
+        layout.add_class(b"K%02d  " % c, invented_pupils(1, c))
+    return bytes(layout.build())
+
+
+class HostileFiles(unittest.TestCase):
+    def run_case(self, daten):
+        workspace = Workspace(self, daten)
+        seen, status, screen = convert(self, workspace)
+        self.assertEqual(status, 0)
+        workspace.assert_untouched(self)
+        return workspace, seen, screen
+
+    def test_files_too_short_for_their_directory(self):
+        good = bytes(two_classes().build())
+        # (case, bytes, messages): bytes past the end read as zeros, and
+        # zeros are no end marker: a directory of zeros fills the class table.
+        cases = [
+            ("empty", b"", [FIRST_FIFTY]),
+            ("shorter than one record", b"\xff" * 100, [FIRST_FIFTY]),
+            ("directory cut after its second entry", good[:RECORD + 16], [FIRST_FIFTY]),
+            ("directory record but no class records", good[:2 * RECORD], []),
+        ]
+        for case, daten, messages in cases:
+            with self.subTest(case):
+                workspace, seen, screen = self.run_case(daten)
+                self.assertEqual(seen, messages)
+                self.assertTrue(any(COMPLETION in row for row in screen), screen)
+                if len(daten) <= 100:
+                    # Classes of zero bytes name no readable class record: no pupils, no files.
+                    self.assertEqual(workspace.files(), [])
+                    continue
+                # A class record past the end has no end marker: 41 pupils
+                # that cannot be read, written as blank records.
+                self.assertEqual(workspace.files(), ["5a___RUR.DAK", "5a___RUR.NAM", "6b___RUR.DAK", "6b___RUR.NAM"])
+                self.assertEqual(workspace.read("5a___RUR.DAK"), header(b"5a___", 41))
+                self.assertEqual(workspace.read("6b___RUR.NAM"), blank_pupil_record() * 41)
+
+    def test_references_beyond_the_end_read_as_zeros(self):
+        workspace, seen, screen = self.run_case(beyond_the_end())
+        self.assertEqual(seen, [])
+        self.assertTrue(any(COMPLETION in row for row in screen), screen)
+        self.assertEqual(workspace.read("5a___RUR.DAK"), header(b"5a___", 3))
+        zeros = b"\0" + b"\0" * 20 + b" " * 15 + b"\0" * 6 + b"\0" * 144
+        placeholders = (b"\xff" + b"\0" * (NAM_RECORD - 1)) * 37
+        self.assertEqual(workspace.read("5a___RUR.NAM"), pupil_records(invented_pupils(2)) + zeros + placeholders)
+        self.assertEqual(workspace.read("6b___RUR.DAK"), header(b"6b___", 41))
+        self.assertEqual(workspace.read("6b___RUR.NAM"), blank_pupil_record() * 41)
+
+    def test_class_record_without_end_marker_gives_41_pupils(self):
+        workspace, seen, _ = self.run_case(without_end_marker())
+        self.assertEqual(seen, [])
+        self.assertEqual(workspace.read("5a___RUR.DAK"), header(b"5a___", 41))
+        self.assertEqual(workspace.read("5a___RUR.NAM"), pupil_records(invented_pupils(41)))
+
+    def test_more_than_fifty_classes_converts_the_first_fifty(self):
+        workspace, seen, screen = self.run_case(sixty_classes())
+        self.assertEqual(seen, [FIRST_FIFTY])
+        self.assertTrue(any(COMPLETION in row for row in screen), screen)
+        expected = sorted(f"K{c:02d}__RUR.{kind}" for c in range(50) for kind in ("DAK", "NAM"))
+        self.assertEqual(workspace.files(), expected)
+        self.assertEqual(workspace.read("K49__RUR.NAM")[:NAM_RECORD], pupil_records(invented_pupils(1, 49)))
+
+    def test_unsafe_class_names_stop_the_conversion_and_write_nothing_outside(self):
+        # The class before shows control bytes of a pupil's name as glyphs.
+        pupil = (b"Es\x1b[2Jc", b"Bel\x07l", b"\x00\x01\x1b]0;")
+        for name in (b"../x.", b"..\\x.", b"/tmp/", b"a/b  ", b"C:x  ", b"a\x00b  ", b"\x1b[2J ", b"~/x  "):
+            with self.subTest(name=name):
+                layout = DatenLayout().add_class(b"5a   ", [pupil]).add_class(name, invented_pupils(1))
+                layout.add_class(b"6b   ", invented_pupils(1, 3))
+                workspace, seen, screen = self.run_case(bytes(layout.build()))
+                self.assertEqual(seen, [BAD_NAME])
+                self.assertFalse(any(COMPLETION in row for row in screen), screen)
+                self.assertEqual(workspace.files(), ["5a___RUR.DAK", "5a___RUR.NAM"])
+                self.assertEqual(screen[7].rstrip(), "   5a___ Bel•l Es←[2Jc  ☺←]0;")
+                self.assertEqual(screen[8].rstrip(), "   ************* NEUE KLASSE *************")
+                self.assertEqual(screen[0][0], "╔")
+                self.assertEqual(os.listdir(workspace.home), [])
+
+    def test_dots_and_tilde_alone_are_plain_names_in_the_current_directory(self):
+        layout = DatenLayout().add_class(b"..   ", invented_pupils(1)).add_class(b"~    ", invented_pupils(1, 2))
+        workspace, seen, screen = self.run_case(bytes(layout.build()))
+        self.assertEqual(seen, [])
+        self.assertTrue(any(COMPLETION in row for row in screen), screen)
+        self.assertEqual(workspace.files(), ["..___RUR.DAK", "..___RUR.NAM", "~____RUR.DAK", "~____RUR.NAM"])
+        self.assertEqual(workspace.read("..___RUR.DAK"), header(b"..___", 1))
+        self.assertEqual(os.listdir(workspace.home), [])
+
+
+class DatenNotAFileToRead(unittest.TestCase):
+    def assert_not_found_then_prompt(self, workspace, command):
+        tmux = workspace.start(self, command)
+        type_path(tmux)
+        tmux.wait_for(NOT_FOUND)
+        self.assertEqual(message_of(tmux.screen()[23]), NOT_FOUND)
+        tmux.send_keys("Enter")
+        # The path dialog again, its field ready for a new path.
+        rows = tmux.wait_for(PROMPT_HELP)
+        self.assertNotIn(FIRST_SCREEN, "\n".join(rows))
+        tmux.send_keys("Escape")
+        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(workspace.files(), [])
+        workspace.assert_untouched(self)
+
+    def test_a_directory_named_daten(self):
+        workspace = Workspace(self)
+        os.mkdir(workspace.daten)
+        workspace.before = workspace.outside()
+        self.assert_not_found_then_prompt(workspace, None)
+
+    def test_unreadable_daten_and_unreadable_directory(self):
+        command = unprivileged([programs.rur_s])
+        if command is None:
+            self.skipTest("neither setpriv nor runuser: cannot run as an unprivileged user")
+        for case in ("file", "directory"):
+            with self.subTest(case):
+                workspace = Workspace(self, bytes(two_classes().build()))
+                os.chmod(workspace.daten if case == "file" else workspace.data, 0o000 if case == "file" else 0o700)
+                workspace.before = workspace.outside()
+                workspace.daten_before = workspace.daten_state()
+                self.assert_not_found_then_prompt(workspace, command)
+
+
+if __name__ == "__main__":
+    e2e_args.main()
