@@ -1,6 +1,7 @@
 #include "convert/class_files.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace rur {
 namespace {
@@ -83,12 +84,14 @@ bool writePlaceholders(DosFiles& files, const std::string& nameFileName)
     if (!isSafeClassFileName(nameFileName)) return files.fail(err::badFileName);
     const std::optional<FileHandle> file = files.openRecordFile(nameFileName, namRecordLength, RecordAccess::readWrite);
     if (!file) return false;
+    // All placeholders in one write: one system call instead of forty.
     const NamRecord placeholder = placeholderRecord();
-    for (int r = 1; r <= placeholderCount; ++r) {
-        if (!files.writeNextRecord(*file, placeholder.bytes)) {
-            files.abandon(*file);
-            return false;
-        }
+    std::vector<std::uint8_t> records;
+    records.reserve(placeholder.bytes.size() * placeholderCount);
+    for (int r = 1; r <= placeholderCount; ++r) records.insert(records.end(), placeholder.bytes.begin(), placeholder.bytes.end());
+    if (!files.writeNextRecord(*file, records)) {
+        files.abandon(*file);
+        return false;
     }
     return files.close(*file);
 }

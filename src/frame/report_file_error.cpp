@@ -21,9 +21,11 @@ std::string fileErrorText(ErrorNumber errorNumber)
     default: break;
     }
     // A non-negative number is written with a blank in its sign position.
-    const std::string number =
-        errorNumber >= 0 ? " " + std::to_string(errorNumber) : std::to_string(errorNumber);
-    return "Systemfehler Nr." + number + "!";
+    std::string text = "Systemfehler Nr.";
+    if (errorNumber >= 0) text += ' ';
+    text += std::to_string(errorNumber);
+    text += '!';
+    return text;
 }
 
 void reportFileError(ProgramState& state, TextConsole& console, DosFiles& files, ErrorNumber& errorNumber)

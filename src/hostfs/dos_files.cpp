@@ -148,14 +148,15 @@ bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> 
 bool DosFiles::writeNextRecord(FileHandle file, std::span<const std::uint8_t> record)
 {
     OpenFile* open = files_->find(file);
-    if (open == nullptr || open->kind != FileKind::records || record.size() != open->recordLength) {
+    if (open == nullptr || open->kind != FileKind::records || record.empty() ||
+        record.size() % open->recordLength != 0) {
         return record_(err::invalidArgument);
     }
     if (!open->writable) return record_(err::pathFileAccessError);
     const host::TransferResult put =
         host::writeAt(open->descriptor, record, recordOffset(open->nextRecord, open->recordLength));
     if (put.error != 0) return record_(errorNumberFor(put.error, HostStep::transfer));
-    ++open->nextRecord;
+    open->nextRecord += static_cast<long>(record.size() / open->recordLength);
     return true;
 }
 

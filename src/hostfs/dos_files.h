@@ -43,6 +43,7 @@ public:
     // read leaves `record` unchanged. `record` is one record long.
     bool readRecord(FileHandle file, long number, std::span<std::uint8_t> record);
     // Writes the next record: record 1 after opening, then one after another.
+    // Several whole records in one span go out in one write.
     bool writeNextRecord(FileHandle file, std::span<const std::uint8_t> record);
     // Creates the file or empties it.
     std::optional<FileHandle> openTextForWriting(std::string_view dosPath);
