@@ -43,7 +43,7 @@ testdata::DatenSpec maximalDatenSpec()
 {
     constexpr int classes = 50;
     constexpr int pupilsPerClass = 41;
-    testdata::DatenSpec spec;
+    testdata::DatenSpec layout;
     for (int c = 0; c < classes; ++c) {
         testdata::ClassSpec klass;
         klass.name = className(c);
@@ -53,9 +53,9 @@ testdata::DatenSpec maximalDatenSpec()
             const auto f = static_cast<std::size_t>(serial * 7 % static_cast<int>(firstNames.size()));
             klass.pupils.push_back({surnames[s], firstNames[f], birthDate(serial), {}});
         }
-        spec.classes.push_back(klass);
+        layout.classes.push_back(klass);
     }
-    return spec;
+    return layout;
 }
 
 }  // namespace rur::bench

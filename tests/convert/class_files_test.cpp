@@ -252,13 +252,13 @@ TEST_F(ClassFilesTest, ConvertingTwiceGivesTheSameFilesAndLeavesDatenAlone)
 {
     std::vector<PupilSpec> many;
     for (int p = 1; p <= 41; ++p) many.push_back({"Kind" + std::to_string(p), "Vorname", "0203" + std::to_string(p + 50), {}});
-    const testdata::DatenSpec spec{{{"5a   ", {{"Meier", "Hans", "120385", {}}, {"von", "Berg Anna", "  .  .", {}}}, {}},
+    const testdata::DatenSpec layout{{{"5a   ", {{"Meier", "Hans", "120385", {}}, {"von", "Berg Anna", "  .  .", {}}}, {}},
                                     {"7a   ", {}, {}},
                                     {"8a   ", many, {}},
                                     {"10 B ", {{"G\x94rz", "J\x81rgen", "300684", {}}}, {}}},
                                    {}, {}};
     std::filesystem::create_directory("daten");
-    ASSERT_TRUE(testdata::writeDaten("daten/DATEN", spec));
+    ASSERT_TRUE(testdata::writeDaten("daten/DATEN", layout));
     const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, "daten/DATEN", old, 0), 0);
     const Bytes datenBefore = fileBytes("daten/DATEN");

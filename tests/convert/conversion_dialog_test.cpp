@@ -35,26 +35,26 @@ using Bytes = std::vector<std::uint8_t>;
 
 PupilSpec pupil(const std::string& surname, const std::string& firstName, const std::string& birthDate)
 {
-    PupilSpec spec;
-    spec.surname = surname;
-    spec.firstName = firstName;
-    spec.birthDate = birthDate;
-    return spec;
+    PupilSpec layout;
+    layout.surname = surname;
+    layout.firstName = firstName;
+    layout.birthDate = birthDate;
+    return layout;
 }
 
 ClassSpec schoolClass(const std::string& name, std::vector<PupilSpec> pupils = {})
 {
-    ClassSpec spec;
-    spec.name = name;
-    spec.pupils = std::move(pupils);
-    return spec;
+    ClassSpec layout;
+    layout.name = name;
+    layout.pupils = std::move(pupils);
+    return layout;
 }
 
 DatenSpec daten(std::vector<ClassSpec> classes)
 {
-    DatenSpec spec;
-    spec.classes = std::move(classes);
-    return spec;
+    DatenSpec layout;
+    layout.classes = std::move(classes);
+    return layout;
 }
 
 Bytes headerBytes(const std::string& className, int count)
@@ -112,7 +112,7 @@ protected:
         console.setColours(state.colours.textFg, state.colours.textBg);
     }
 
-    void writeDaten(const DatenSpec& spec) { ASSERT_TRUE(testdata::writeDaten(scratch / "daten/DATEN", spec)); }
+    void writeDaten(const DatenSpec& layout) { ASSERT_TRUE(testdata::writeDaten(scratch / "daten/DATEN", layout)); }
 
     // Typed path, Enter, and a key at each information screen.
     void typePathAndConfirm(const std::string& path = "daten") { device.type(path + "\r").type("xx"); }
@@ -283,13 +283,13 @@ TEST_F(ConversionDialogTest, AClassFileThatCannotBeOpenedEndsWithoutCompletion)
 
 TEST_F(ConversionDialogTest, MoreThan50ClassesConvertsTheFirst50AfterAMessage)
 {
-    DatenSpec spec;
+    DatenSpec layout;
     for (int i = 0; i < 53; ++i) {
         char name[6];
         std::snprintf(name, sizeof name, "K%02d  ", i);
-        spec.classes.push_back(schoolClass(name, {pupil("Kind", "Vor", "010101")}));
+        layout.classes.push_back(schoolClass(name, {pupil("Kind", "Vor", "010101")}));
     }
-    writeDaten(spec);
+    writeDaten(layout);
     typePathAndConfirm();
     device.type("x");
     runConversion(state, console, files);

@@ -37,10 +37,10 @@ protected:
     ProgramState state;
     DosFiles files{state.lastError};
 
-    DatenFile open(const DatenSpec& spec)
+    DatenFile open(const DatenSpec& layout)
     {
         const std::string path = scratch / "DATEN";
-        EXPECT_TRUE(testdata::writeDaten(path, spec));
+        EXPECT_TRUE(testdata::writeDaten(path, layout));
         std::optional<DatenFile> daten = openDatenFile(files, path);
         EXPECT_TRUE(daten);
         EXPECT_EQ(state.lastError, err::none);
@@ -50,7 +50,7 @@ protected:
 
 struct DirectoryCase {
     const char* what;
-    DatenSpec spec;
+    DatenSpec layout;
     int expectedCount;
     bool expectedLeftOut;
 };
@@ -70,7 +70,7 @@ TEST_F(DatenReaderTest, TheDirectoryEndsAtTheFirstEntryMarkedBlank)
     };
     for (const DirectoryCase& c : cases) {
         SCOPED_TRACE(c.what);
-        DatenFile daten = open(c.spec);
+        DatenFile daten = open(c.layout);
         state = ProgramState{};
         const DirectoryScan scan = readClassDirectory(state, daten);
         EXPECT_EQ(state.lastError, err::none);
@@ -79,16 +79,16 @@ TEST_F(DatenReaderTest, TheDirectoryEndsAtTheFirstEntryMarkedBlank)
         for (int i = 1; i <= scan.classCount; ++i) {
             const auto index = static_cast<std::size_t>(i - 1);
             const ClassEntry& entry = state.classTable[static_cast<std::size_t>(i)];
-            EXPECT_EQ(entry.className, c.spec.classes[index].name) << "class " << i;
-            EXPECT_EQ(entry.classRef, refTo(testdata::classRecordNumber(c.spec, index))) << "class " << i;
+            EXPECT_EQ(entry.className, c.layout.classes[index].name) << "class " << i;
+            EXPECT_EQ(entry.classRef, refTo(testdata::classRecordNumber(c.layout, index))) << "class " << i;
         }
     }
 }
 
 TEST_F(DatenReaderTest, DirectoryBytesAreTakenAsStored)
 {
-    DatenSpec spec{{{"10 B ", {}, RecordRef{0, 200}}, {"\x8e" "b\x81 \xE1", {}, RecordRef{31, 60}}}, {}, {}};
-    DatenFile daten = open(spec);
+    DatenSpec layout{{{"10 B ", {}, RecordRef{0, 200}}, {"\x8e" "b\x81 \xE1", {}, RecordRef{31, 60}}}, {}, {}};
+    DatenFile daten = open(layout);
     ASSERT_EQ(readClassDirectory(state, daten).classCount, 2);
     EXPECT_EQ(state.classTable[1].className, "10 B ");
     EXPECT_EQ(state.classTable[1].classRef, (RecordRef{0, 200}));
@@ -118,9 +118,9 @@ TEST(RecordNumbers, TwoBytesNameARecord)
 TEST_F(DatenReaderTest, AReferenceReadsTheRecordItNames)
 {
     // Record 2 is file bytes 255 to 509; record 36 starts at byte 8925.
-    DatenSpec spec;
-    spec.overrides = {textAt(2, 6, "Zwei Eins "), textAt(36, 6, "Sechs Dreissig "), textAt(36, 59, "360036")};
-    DatenFile daten = open(spec);
+    DatenSpec layout;
+    layout.overrides = {textAt(2, 6, "Zwei Eins "), textAt(36, 6, "Sechs Dreissig "), textAt(36, 59, "360036")};
+    DatenFile daten = open(layout);
     const PupilData two = readPupil(daten, {1, 1});
     EXPECT_EQ(two.surname, "Zwei");
     EXPECT_EQ(two.firstName, "Eins");
@@ -151,14 +151,14 @@ TEST_F(DatenReaderTest, APupilListEndsAtItsMarkerOrAfterFortyOneGroups)
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const DatenSpec spec{{c.theClass}, c.overrides, {}};
-        DatenFile daten = open(spec);
+        const DatenSpec layout{{c.theClass}, c.overrides, {}};
+        DatenFile daten = open(layout);
         state = ProgramState{};
         ASSERT_EQ(readClassDirectory(state, daten).classCount, 1);
         EXPECT_EQ(readPupilList(state, daten, 1), c.expectedCount);
         for (int p = 1; p <= c.expectedCount; ++p) {
             EXPECT_EQ(state.pupilTable[static_cast<std::size_t>(p)],
-                      refTo(testdata::pupilRecordNumber(spec, 0, static_cast<std::size_t>(p - 1))))
+                      refTo(testdata::pupilRecordNumber(layout, 0, static_cast<std::size_t>(p - 1))))
                 << "pupil " << p;
         }
         EXPECT_EQ(state.lastError, err::none);
@@ -208,9 +208,9 @@ TEST_F(DatenReaderTest, TheNameTextSplitsAtItsFirstTwoBlanks)
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const DatenSpec spec{{{"5a   ", {{"", "", "120385", c.nameText}}, {}}}, {}, {}};
-        DatenFile daten = open(spec);
-        const PupilData pupil = readPupil(daten, refTo(testdata::pupilRecordNumber(spec, 0, 0)));
+        const DatenSpec layout{{{"5a   ", {{"", "", "120385", c.nameText}}, {}}}, {}, {}};
+        DatenFile daten = open(layout);
+        const PupilData pupil = readPupil(daten, refTo(testdata::pupilRecordNumber(layout, 0, 0)));
         EXPECT_EQ(pupil.surname, c.surname);
         EXPECT_EQ(pupil.firstName, c.firstName);
         EXPECT_EQ(pupil.birthDate, c.birthDate);
@@ -221,9 +221,9 @@ TEST_F(DatenReaderTest, TheBirthDateIsCopiedByteForByte)
 {
     for (const std::string& birthDate : {std::string("120385"), std::string("      "), std::string("1.3.85"),
                                         std::string("\0\xff" "a \xE1" "9", 6)}) {
-        const DatenSpec spec{{{"5a   ", {{"Meier", "Hans", birthDate, {}}}, {}}}, {}, {}};
-        DatenFile daten = open(spec);
-        EXPECT_EQ(readPupil(daten, refTo(testdata::pupilRecordNumber(spec, 0, 0))).birthDate, birthDate);
+        const DatenSpec layout{{{"5a   ", {{"Meier", "Hans", birthDate, {}}}, {}}}, {}, {}};
+        DatenFile daten = open(layout);
+        EXPECT_EQ(readPupil(daten, refTo(testdata::pupilRecordNumber(layout, 0, 0))).birthDate, birthDate);
     }
 }
 
@@ -239,9 +239,9 @@ TEST_F(DatenReaderTest, APupilRecordBeyondTheEndReadsAsZeros)
 
 TEST_F(DatenReaderTest, AnUnreadablePupilRecordGivesEmptyNamesInsteadOfThePreviousPupil)
 {
-    const DatenSpec spec{{{"5a   ", {{"Meier", "Hans", "120385", {}}}, {}}}, {}, {}};
-    DatenFile daten = open(spec);
-    ASSERT_EQ(readPupil(daten, refTo(testdata::pupilRecordNumber(spec, 0, 0))).surname, "Meier");
+    const DatenSpec layout{{{"5a   ", {{"Meier", "Hans", "120385", {}}}, {}}}, {}, {}};
+    DatenFile daten = open(layout);
+    ASSERT_EQ(readPupil(daten, refTo(testdata::pupilRecordNumber(layout, 0, 0))).surname, "Meier");
     const PupilData pupil = readPupil(daten, {0, 0});
     EXPECT_EQ(state.lastError, err::badRecordNumber);
     EXPECT_EQ(pupil.surname, "");

@@ -48,15 +48,15 @@ std::string recordNumberText(int number)
     return std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
 }
 
-void layOutClassRecord(std::vector<std::uint8_t>& file, const DatenSpec& spec, std::size_t c)
+void layOutClassRecord(std::vector<std::uint8_t>& file, const DatenSpec& layout, std::size_t c)
 {
-    const int record = classRecordNumber(spec, c);
+    const int record = classRecordNumber(layout, c);
     ensureRecords(file, record);
-    put(file, record, 0, spec.classes[c].name.substr(0, 5));
+    put(file, record, 0, layout.classes[c].name.substr(0, 5));
     put(file, record, 10, "KL-LEHRER-XX");
-    const auto& pupils = spec.classes[c].pupils;
+    const auto& pupils = layout.classes[c].pupils;
     for (std::size_t p = 0; p < pupils.size() && p < static_cast<std::size_t>(pupilTableCapacity); ++p) {
-        const RecordRef ref = refTo(pupilRecordNumber(spec, c, p));
+        const RecordRef ref = refTo(pupilRecordNumber(layout, c, p));
         const int offset = pupilGroupOffset + static_cast<int>(p) * pupilGroupBytes;
         putBytes(file, record, offset, {ref.high, ref.low, 'x', 'y'});
     }
@@ -90,18 +90,18 @@ RecordRef refTo(int number)
     return {static_cast<std::uint8_t>(high), static_cast<std::uint8_t>(low)};
 }
 
-int classRecordNumber(const DatenSpec& spec, std::size_t c)
+int classRecordNumber(const DatenSpec& layout, std::size_t c)
 {
     int record = firstClassRecord;
     for (std::size_t i = 0; i < c; ++i) {
-        record += 1 + static_cast<int>(std::min(spec.classes[i].pupils.size(), std::size_t{41}));
+        record += 1 + static_cast<int>(std::min(layout.classes[i].pupils.size(), std::size_t{41}));
     }
     return record;
 }
 
-int pupilRecordNumber(const DatenSpec& spec, std::size_t c, std::size_t p)
+int pupilRecordNumber(const DatenSpec& layout, std::size_t c, std::size_t p)
 {
-    return classRecordNumber(spec, c) + 1 + static_cast<int>(p);
+    return classRecordNumber(layout, c) + 1 + static_cast<int>(p);
 }
 
 EntryPlace directoryEntryPlace(std::size_t c)
@@ -110,7 +110,7 @@ EntryPlace directoryEntryPlace(std::size_t c)
     return {directoryFirstRecord + index / entriesPerRecord, (index % entriesPerRecord) * entryBytes};
 }
 
-std::vector<std::uint8_t> buildDaten(const DatenSpec& spec)
+std::vector<std::uint8_t> buildDaten(const DatenSpec& layout)
 {
     std::vector<std::uint8_t> file;
     ensureRecords(file, directoryLastRecord);
@@ -118,26 +118,26 @@ std::vector<std::uint8_t> buildDaten(const DatenSpec& spec)
     for (int record = directoryFirstRecord; record <= directoryLastRecord; ++record) {
         put(file, record, 248, "VERZ" + std::to_string(record));
     }
-    for (std::size_t c = 0; c < spec.classes.size(); ++c) {
+    for (std::size_t c = 0; c < layout.classes.size(); ++c) {
         const EntryPlace place = directoryEntryPlace(c);
         if (place.record > directoryLastRecord) break;
-        const ClassSpec& entry = spec.classes[c];
-        const RecordRef ref = entry.refOverride.value_or(refTo(classRecordNumber(spec, c)));
+        const ClassSpec& entry = layout.classes[c];
+        const RecordRef ref = entry.refOverride.value_or(refTo(classRecordNumber(layout, c)));
         put(file, place.record, place.offset, fitted(entry.name, 5));
         putBytes(file, place.record, place.offset + 5, {ref.high, ref.low, '#'});
-        layOutClassRecord(file, spec, c);
+        layOutClassRecord(file, layout, c);
         for (std::size_t p = 0; p < entry.pupils.size() && p < 41; ++p) {
-            layOutPupilRecord(file, pupilRecordNumber(spec, c, p), entry.pupils[p]);
+            layOutPupilRecord(file, pupilRecordNumber(layout, c, p), entry.pupils[p]);
         }
     }
-    for (const ByteOverride& override : spec.overrides) putBytes(file, override.record, override.offset, override.bytes);
-    if (spec.truncateTo && *spec.truncateTo < file.size()) file.resize(*spec.truncateTo);
+    for (const ByteOverride& override : layout.overrides) putBytes(file, override.record, override.offset, override.bytes);
+    if (layout.truncateTo && *layout.truncateTo < file.size()) file.resize(*layout.truncateTo);
     return file;
 }
 
-bool writeDaten(const std::string& path, const DatenSpec& spec)
+bool writeDaten(const std::string& path, const DatenSpec& layout)
 {
-    const std::vector<std::uint8_t> bytes = buildDaten(spec);
+    const std::vector<std::uint8_t> bytes = buildDaten(layout);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());

@@ -51,8 +51,8 @@ RecordRef refTo(int number);
 
 // Where the builder puts things: the class record of class c and the pupil
 // record of pupil p of class c (both from 0).
-int classRecordNumber(const DatenSpec& spec, std::size_t c);
-int pupilRecordNumber(const DatenSpec& spec, std::size_t c, std::size_t p);
+int classRecordNumber(const DatenSpec& layout, std::size_t c);
+int pupilRecordNumber(const DatenSpec& layout, std::size_t c, std::size_t p);
 
 // The directory entry of class c (from 0): its record and its offset there.
 struct EntryPlace {
@@ -61,8 +61,8 @@ struct EntryPlace {
 };
 EntryPlace directoryEntryPlace(std::size_t c);
 
-std::vector<std::uint8_t> buildDaten(const DatenSpec& spec);
-bool writeDaten(const std::string& path, const DatenSpec& spec);
+std::vector<std::uint8_t> buildDaten(const DatenSpec& layout);
+bool writeDaten(const std::string& path, const DatenSpec& layout);
 
 // Shorthand for a ByteOverride of text bytes.
 ByteOverride textAt(int record, int offset, const std::string& text);

@@ -47,16 +47,16 @@ std::vector<PupilSpec> pupils(int count, int first, int yearOfBirth)
 
 DatenSpec demo()
 {
-    DatenSpec spec;
-    spec.classes.push_back({"5a   ", pupils(12, 1, 1980), {}});
+    DatenSpec layout;
+    layout.classes.push_back({"5a   ", pupils(12, 1, 1980), {}});
     std::vector<PupilSpec> sixB = pupils(9, 20, 1979);
     sixB.push_back({"van", "Dalen Mira", "170579", {}});  // a surname with a blank in it
-    spec.classes.push_back({"6b   ", sixB, {}});
-    spec.classes.push_back({"7c   ", {}, {}});
-    spec.classes.push_back({"8a   ", pupils(41, 40, 1977), {}});
-    spec.classes.push_back({"10 B ", pupils(7, 90, 1975), {}});
-    spec.classes.push_back({"\x9A" "bg  ", pupils(3, 100, 1974), {}});  // an umlaut in the file name
-    return spec;
+    layout.classes.push_back({"6b   ", sixB, {}});
+    layout.classes.push_back({"7c   ", {}, {}});
+    layout.classes.push_back({"8a   ", pupils(41, 40, 1977), {}});
+    layout.classes.push_back({"10 B ", pupils(7, 90, 1975), {}});
+    layout.classes.push_back({"\x9A" "bg  ", pupils(3, 100, 1974), {}});  // an umlaut in the file name
+    return layout;
 }
 
 }  // namespace
