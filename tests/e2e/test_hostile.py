@@ -2,6 +2,7 @@
 file holds, the program ends normally, writes nothing outside the current
 directory, leaves DATEN as it was, and tells the user what happened."""
 
+import atexit
 import os
 import shutil
 import tempfile
@@ -23,15 +24,33 @@ SECOND_SCREEN = "Die RUR-Klassen enthalten"
 NAM_RECORD = 186
 
 
+_reachable_copies = {}
+
+
+def _reachable_by_anyone(program: str) -> str:
+    """A copy of `program` that any user may run: the build tree may lie
+    below a directory only its owner can enter (a checkout under /root)."""
+    if program not in _reachable_copies:
+        directory = tempfile.mkdtemp(prefix="rurs-bin-")
+        os.chmod(directory, 0o755)
+        copy = os.path.join(directory, os.path.basename(program))
+        shutil.copy2(program, copy)
+        os.chmod(copy, 0o755)
+        atexit.register(shutil.rmtree, directory, True)
+        _reachable_copies[program] = copy
+    return _reachable_copies[program]
+
+
 def unprivileged(command):
     """`command` run as a user whom file modes bind (root ignores them);
     None when no tool for that exists."""
     if os.geteuid() != 0:
         return list(command)
+    command = [_reachable_by_anyone(command[0])] + list(command[1:])
     if shutil.which("setpriv"):
-        return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + list(command)
+        return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
     if shutil.which("runuser"):
-        return ["runuser", "-u", "nobody", "--"] + list(command)
+        return ["runuser", "-u", "nobody", "--"] + command
     return None
 
 
