@@ -23,7 +23,6 @@ screen (a few milliseconds)."""
 import argparse
 import importlib.util
 import os
-import shlex
 import statistics
 import subprocess
 import sys
@@ -91,8 +90,7 @@ def status_value(pid: int, key: str) -> int:
 
 def start_pipe(tmux, path: str) -> None:
     """Copies everything the program writes to the pane into `path`."""
-    # The harness has no call of its own for pipe-pane.
-    tmux._tmux(["pipe-pane", "-t", "e2e", "-o", "cat >> " + shlex.quote(path)])
+    tmux.pipe_output(path)
 
 
 def file_size(path: str) -> int:

@@ -169,6 +169,10 @@ class TmuxSession:
     def __exit__(self, *exc):
         self.kill()
 
+    def pipe_output(self, path: str) -> None:
+        """Appends every byte the program writes to the terminal to `path`."""
+        self._tmux(["pipe-pane", "-t", "e2e", "-o", "cat >> " + shlex.quote(path)])
+
     def send_keys(self, *keys) -> None:
         """Presses keys by tmux name (Left, C-Home, F1, BSpace, Enter, a ...)."""
         self._tmux(["send-keys", "-t", "e2e"] + list(keys))
