@@ -46,7 +46,10 @@ DatenFile::~DatenFile()
 }
 
 DatenFile::DatenFile(DatenFile&& other) noexcept
-    : files_(other.files_), file_(std::exchange(other.file_, std::nullopt)), buffer_(other.buffer_)
+    : files_(other.files_),
+      file_(std::exchange(other.file_, std::nullopt)),
+      buffer_(other.buffer_),
+      bytesFromFile_(other.bytesFromFile_)
 {
 }
 
@@ -57,6 +60,7 @@ DatenFile& DatenFile::operator=(DatenFile&& other) noexcept
         files_ = other.files_;
         file_ = std::exchange(other.file_, std::nullopt);
         buffer_ = other.buffer_;
+        bytesFromFile_ = other.bytesFromFile_;
     }
     return *this;
 }
@@ -72,7 +76,7 @@ bool DatenFile::readRecord(std::int16_t number)
 {
     if (number < 1) return files_->fail(err::badRecordNumber);
     if (!file_) return files_->fail(err::invalidArgument);
-    return files_->readRecord(*file_, number, buffer_);
+    return files_->readRecord(*file_, number, buffer_, &bytesFromFile_);
 }
 
 std::optional<DatenFile> openDatenFile(DosFiles& files, std::string_view datenPath)
@@ -90,6 +94,9 @@ DirectoryScan readClassDirectory(ProgramState& state, DatenFile& daten)
         for (int entry = 0; entry < entriesPerRecord; ++entry) {
             const int offset = entry * entryBytes;
             if (daten.byteAt(offset + 5) == listEndMarker) return scan;
+            // A file that ends inside its directory has no classes beyond its
+            // end: zeros there are no entries, or an empty file would list 50.
+            if (!daten.fromFile(offset + 5)) return scan;
             if (scan.classCount == classTableCapacity) {
                 scan.entriesLeftOut = true;
                 return scan;

@@ -29,6 +29,9 @@ public:
     bool readRecord(std::int16_t number);
 
     std::uint8_t byteAt(int offset) const { return buffer_[static_cast<std::size_t>(offset)]; }
+    // Whether the file itself held this byte of the record last read, rather
+    // than it being a zero past the end of the file.
+    bool fromFile(int offset) const { return static_cast<std::size_t>(offset) < bytesFromFile_; }
     const std::array<std::uint8_t, datenRecordLength>& buffer() const { return buffer_; }
 
 private:
@@ -37,6 +40,7 @@ private:
     DosFiles* files_;
     std::optional<FileHandle> file_;
     std::array<std::uint8_t, datenRecordLength> buffer_{};
+    std::size_t bytesFromFile_ = 0;
 };
 
 // DATEN is only ever read: a missing file is not created.

@@ -130,7 +130,7 @@ std::optional<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int
         {opened.descriptor, FileKind::records, writable, static_cast<std::size_t>(recordLength), 1, 0});
 }
 
-bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> record)
+bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> record, std::size_t* fromFile)
 {
     if (number < 1) return record_(err::badRecordNumber);
     const OpenFile* open = files_->find(file);
@@ -142,6 +142,7 @@ bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> 
         host::readAt(open->descriptor, bytes, recordOffset(number, open->recordLength));
     if (got.error != 0) return record_(errorNumberFor(got.error, HostStep::transfer));
     std::copy(bytes.begin(), bytes.end(), record.begin());
+    if (fromFile != nullptr) *fromFile = got.count;
     return true;
 }
 

@@ -41,7 +41,8 @@ public:
     // Record `number` (from 1) in one read; bytes past the end of the file
     // read as 0. A number below 1 fails with 63 before any access; a failed
     // read leaves `record` unchanged. `record` is one record long.
-    bool readRecord(FileHandle file, long number, std::span<std::uint8_t> record);
+    // `fromFile`, when given, receives how many bytes the file itself held.
+    bool readRecord(FileHandle file, long number, std::span<std::uint8_t> record, std::size_t* fromFile = nullptr);
     // Writes the next record: record 1 after opening, then one after another.
     // Several whole records in one span go out in one write.
     bool writeNextRecord(FileHandle file, std::span<const std::uint8_t> record);

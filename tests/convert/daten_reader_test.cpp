@@ -67,6 +67,11 @@ TEST_F(DatenReaderTest, TheDirectoryEndsAtTheFirstEntryMarkedBlank)
         {"exactly fifty", {classesNamed(50), {}, {}}, 50, false},
         {"fifty-one", {classesNamed(51), {}, {}}, 50, true},
         {"ninety", {classesNamed(90), {}, {}}, 50, true},
+        // The end of the file ends the directory: zeros past it are no classes.
+        {"empty file", {{}, {}, 0}, 0, false},
+        {"shorter than one record", {classesNamed(3), {}, 100}, 0, false},
+        {"cut before the third entry's marker byte", {classesNamed(3), {}, 255 + 21}, 2, false},
+        {"cut just after the third entry's reference", {classesNamed(3), {}, 255 + 23}, 3, false},
     };
     for (const DirectoryCase& c : cases) {
         SCOPED_TRACE(c.what);

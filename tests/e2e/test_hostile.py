@@ -17,6 +17,7 @@ from tmux_harness import TmuxSession
 COMPLETION = "Sie können nun VELDA PC"
 NOT_FOUND = "Datei >DATEN< nicht gefunden!"
 FIRST_FIFTY = "Nur die ersten 50 Klassen werden konvertiert!"
+NO_CLASSES = "Keine Klassen konvertiert!"
 BAD_NAME = "Unzulässiger Dateiname!"
 PROMPT_HELP = "Kompletter Pfadname"
 FIRST_SCREEN = "Im angegebenen Unterverzeichnis"
@@ -225,23 +226,23 @@ class HostileFiles(unittest.TestCase):
 
     def test_files_too_short_for_their_directory(self):
         good = bytes(two_classes().build())
-        # (case, bytes, messages): bytes past the end read as zeros, and
-        # zeros are no end marker: a directory of zeros fills the class table.
+        # (case, bytes, messages): the end of the file ends the directory;
+        # bytes past it read as zeros everywhere else.
         cases = [
-            ("empty", b"", [FIRST_FIFTY]),
-            ("shorter than one record", b"\xff" * 100, [FIRST_FIFTY]),
-            ("directory cut after its second entry", good[:RECORD + 16], [FIRST_FIFTY]),
+            ("empty", b"", [NO_CLASSES]),
+            ("shorter than one record", b"\xff" * 100, [NO_CLASSES]),
+            ("directory cut after its second entry", good[:RECORD + 16], []),
             ("directory record but no class records", good[:2 * RECORD], []),
         ]
         for case, daten, messages in cases:
             with self.subTest(case):
                 workspace, seen, screen = self.run_case(daten)
                 self.assertEqual(seen, messages)
-                self.assertTrue(any(COMPLETION in row for row in screen), screen)
-                if len(daten) <= 100:
-                    # Classes of zero bytes name no readable class record: no pupils, no files.
+                if messages == [NO_CLASSES]:
+                    self.assertFalse(any(COMPLETION in row for row in screen), screen)
                     self.assertEqual(workspace.files(), [])
                     continue
+                self.assertTrue(any(COMPLETION in row for row in screen), screen)
                 # A class record past the end has no end marker: 41 pupils
                 # that cannot be read, written as blank records.
                 self.assertEqual(workspace.files(), ["5a___RUR.DAK", "5a___RUR.NAM", "6b___RUR.DAK", "6b___RUR.NAM"])
