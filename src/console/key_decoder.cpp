@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -44,6 +45,16 @@ bool isParameter(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isIntermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool isFinal(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
+// A typed character as the key of its code page 437 code. The glyphs that
+// stand for control codes (← for ESC, ♪ for CR...) are only pictures: typing
+// them must not act as those keys. The section sign is a real character.
+std::optional<Key> typedCharacter(char32_t codePoint)
+{
+    const auto code = cp437::fromUnicode(codePoint);
+    if (!code || (*code < 32 && *code != 21)) return std::nullopt;
+    return Key{*code};
+}
+
 }  // namespace
 
 void KeyDecoder::reset()
@@ -80,7 +91,7 @@ void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out)
         out.push_back(Key{byte});
     } else if (!utf8Input_) {
         if (byte >= 160) {
-            if (const auto code = cp437::fromUnicode(byte)) out.push_back(Key{*code});
+            if (const auto key = typedCharacter(byte)) out.push_back(*key);
         }
     } else if (byte >= 0xC2 && byte <= 0xDF) {
         state_ = State::utf8;
@@ -165,9 +176,9 @@ std::vector<Key> KeyDecoder::feed(std::uint8_t byte, std::chrono::milliseconds s
         }
         codePoint_ = (codePoint_ << 6) | (byte & 0x3Fu);
         if (--continuationBytes_ == 0) {
-            const auto code = cp437::fromUnicode(codePoint_);
+            const auto key = typedCharacter(codePoint_);
             reset();
-            if (code) out.push_back(Key{*code});
+            if (key) out.push_back(*key);
         }
         break;
     }

@@ -51,6 +51,8 @@ const std::vector<Case> cases = {
      {ch(132), ch(142), ch(225), ch(148), ch(129), ch(154)}},
     {"section sign and e acute", {{0, "\xc2\xa7\xc3\xa9"}}, {ch(21), ch(130)}},
     {"box drawing typed", {{0, "\xe2\x95\x94"}}, {ch(201)}},
+    // ← ♪ ◘ ○ are the pictures of ESC, CR, BS and Tab: typed, they are no keys.
+    {"glyphs of control codes are no keys", {{0, "\xe2\x86\x90\xe2\x99\xaa\xe2\x97\x98\xe2\x97\x8b" "a"}}, {ch('a')}},
     {"character without a code is ignored", {{0, "\xe2\x82\xac" "a\xf0\x9f\x98\x80"}}, {ch('a')}},
     {"broken UTF-8 is dropped", {{0, "\xc3" "a\x80\xff" "b"}}, {ch('a'), ch('b')}},
     {"UTF-8 character split across reads", {{0, "\xc3"}, {3, "\xa4"}}, {ch(132)}},
