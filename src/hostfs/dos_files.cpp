@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "hostfs/dos_path.h"
@@ -107,7 +108,14 @@ std::optional<std::string> DosFiles::readTextFile(std::string_view dosPath)
             return std::nullopt;
         }
         if (got.count == 0) break;
-        text.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got.count));
+        try {
+            text.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got.count));
+        } catch (const std::bad_alloc&) {
+            // A text file larger than memory is a failed step, not the end of the program.
+            host::closeFile(opened.descriptor);
+            record_(err::outOfMemory);
+            return std::nullopt;
+        }
     }
     if (const int error = host::closeFile(opened.descriptor); error != 0) {
         record_(errorNumberFor(error, HostStep::transfer));

@@ -218,5 +218,41 @@ TEST_F(DosFilesTest, AWriteBeyondTheFileSizeLimitFailsWithDiskFull)
     EXPECT_EQ(fileBytes("VOLL.NAM").size(), 1000u);
 }
 
+// A text file larger than the memory the process may use is a failed step
+// with "out of memory", not the end of the program. Sanitizers reserve
+// address space of their own, so the limit cannot be set under them.
+TEST_F(DosFilesTest, ATextFileLargerThanMemoryFailsWithOutOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#endif
+#endif
+    // A sparse file: 256 MiB of zeros that take no room on the disk.
+    {
+        const auto created = files.openTextForWriting("FARBEN.DAT");
+        ASSERT_TRUE(created);
+        ASSERT_TRUE(files.close(*created));
+    }
+    ASSERT_EQ(::truncate("FARBEN.DAT", 256L << 20), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 128UL << 20;
+        ::setrlimit(RLIMIT_AS, &limit);
+        ErrorNumber childError = err::none;
+        DosFiles childFiles(childError);
+        const bool read = childFiles.readTextFile("FARBEN.DAT").has_value();
+        ::_exit(read ? 1 : childError == err::outOfMemory && childFiles.openCount() == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
 }  // namespace rur
