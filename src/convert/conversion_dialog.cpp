@@ -197,7 +197,10 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files)
         showMessage(state, console, "Keine Klassen konvertiert!");
         return;
     }
-    if (scan.entriesLeftOut) showMessage(state, console, "Nur die ersten 50 Klassen werden konvertiert!");
+    if (scan.entriesLeftOut) {
+        showMessage(state, console, "Nur die ersten 50 Klassen werden konvertiert!");
+        showHelpLine(state, console, listHelpText);  // the message took row 24 with it
+    }
 
     // The reader starts afresh for the second pass.
     state.lastError = err::none;

@@ -294,6 +294,8 @@ TEST_F(ConversionDialogTest, MoreThan50ClassesConvertsTheFirst50AfterAMessage)
     device.type("x");
     runConversion(state, console, files);
     EXPECT_TRUE(messageWasShown("Nur die ersten 50 Klassen werden konvertiert!"));
+    // The list still tells how to stop it.
+    EXPECT_EQ(cellsText(device.frames.back(), 24, 30, 50), " Abbruch mit >>ESC<< ");
     EXPECT_TRUE(completionShown());
     EXPECT_EQ(classFiles().size(), 100u);
     EXPECT_TRUE(fileExists(scratch / "K49__RUR.NAM"));
