@@ -51,11 +51,7 @@ constexpr PlacedText completion[] = {
 template <std::size_t N>
 void placeTexts(TextConsole& console, const PlacedText (&texts)[N])
 {
-    for (const PlacedText& placed : texts) {
-        console.moveCursor(placed.row, placed.column);
-        console.showCursor(false);
-        console.write(placed.text);
-    }
+    for (const PlacedText& placed : texts) drawAt(console, placed.row, placed.column, placed.text);
 }
 
 // Asks until the typed directory holds a DATEN; empty after ESC.
@@ -137,9 +133,9 @@ enum class ClassOutcome { written, failed };
 ClassOutcome convertClass(ProgramState& state, TextConsole& console, DosFiles& files, DatenFile& daten,
                           ClassEntry& entry)
 {
+    // reportFileError also closes every file.
     const auto failed = [&] {
         reportFileError(state, console, files, state.lastError);
-        files.closeAll();
         return ClassOutcome::failed;
     };
 
@@ -190,7 +186,6 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files)
     const DirectoryScan scan = readClassDirectory(state, *daten);
     if (state.lastError != err::none) {
         reportFileError(state, console, files, state.lastError);
-        files.closeAll();
         return;
     }
     if (scan.classCount == 0) {
@@ -203,9 +198,7 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files)
     }
 
     // The reader starts afresh for the second pass.
-    state.lastError = err::none;
     daten.reset();
-    files.closeAll();
     state.lastError = err::none;
     daten = openDatenFile(files, *datenPath);
     if (!daten) {

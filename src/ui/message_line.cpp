@@ -17,13 +17,6 @@ constexpr int messageRow = 24;
 constexpr int statusRow = 21;
 constexpr int keyHintColumn = 72;
 
-void drawAt(TextConsole& console, int row, int column, std::string_view text)
-{
-    console.moveCursor(row, column);
-    console.showCursor(false);
-    console.write(text);
-}
-
 int floorDiv(int value, int divisor)
 {
     const int quotient = value / divisor;

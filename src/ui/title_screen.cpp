@@ -13,13 +13,6 @@ constexpr std::string_view caption = "  V E L D A   P C  ";
 constexpr std::string_view headLine =
     "Konvertierung der Daten aus der Brenk-Version (DOS) der Bayer. Sch\x81lerdatei";
 
-void drawAt(TextConsole& console, int row, int column, std::string_view text)
-{
-    console.moveCursor(row, column);
-    console.showCursor(false);
-    console.write(text);
-}
-
 void useCaptionColours(const ProgramState& state, TextConsole& console)
 {
     if (state.colours.monochrome) {

@@ -28,13 +28,6 @@ std::string_view piece(const std::string& fill, int count)
     return std::string_view(fill).substr(0, static_cast<std::size_t>(count));
 }
 
-void drawAt(TextConsole& console, int row, int column, std::string_view text)
-{
-    console.moveCursor(row, column);
-    console.showCursor(false);
-    console.write(text);
-}
-
 std::string frameLine(char leftCorner, int innerWidth, char rightCorner)
 {
     std::string line(1, leftCorner);
@@ -53,6 +46,13 @@ int helpLineStartColumn(int length)
 }
 
 }  // namespace
+
+void drawAt(TextConsole& console, int row, int column, std::string_view text)
+{
+    console.moveCursor(row, column);
+    console.showCursor(false);
+    console.write(text);
+}
 
 void drawBox(const ProgramState& state, TextConsole& console, int top, int bottom, int left, int right,
              bool withShadow)

@@ -10,6 +10,9 @@ namespace rur {
 // Windows are given by the rows of their top and bottom frame lines and the
 // columns of their left and right frame lines.
 
+// Text at a row and column, positioned for drawing: the cursor is hidden.
+void drawAt(TextConsole& console, int row, int column, std::string_view text);
+
 // Double frame with a blank interior in the colours in force; the cursor is
 // left hidden at (1, 1), or just behind the shadow when there is one.
 void drawBox(const ProgramState& state, TextConsole& console, int top, int bottom, int left, int right,
