@@ -22,6 +22,7 @@ struct OpenFile {
     std::size_t recordLength = 0;
     long nextRecord = 1;
     std::uint64_t textOffset = 0;
+    std::vector<std::uint8_t> readBuffer;  // kept across record reads
 };
 
 std::string parentOf(std::string path)
@@ -91,7 +92,7 @@ std::optional<FileHandle> DosFiles::openForReading(std::string_view dosPath)
 {
     const Opened opened = openOnHost(dosPath, host::OpenMode::readExisting);
     if (!record_(opened.error)) return std::nullopt;
-    return files_->add({opened.descriptor, FileKind::input, false, 0, 1, 0});
+    return files_->add({opened.descriptor, FileKind::input, false, 0, 1, 0, {}});
 }
 
 std::optional<std::string> DosFiles::readTextFile(std::string_view dosPath)
@@ -135,17 +136,19 @@ std::optional<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int
         openOnHost(dosPath, writable ? host::OpenMode::readWriteCreate : host::OpenMode::readExisting);
     if (!record_(opened.error)) return std::nullopt;
     return files_->add(
-        {opened.descriptor, FileKind::records, writable, static_cast<std::size_t>(recordLength), 1, 0});
+        {opened.descriptor, FileKind::records, writable, static_cast<std::size_t>(recordLength), 1, 0, {}});
 }
 
 bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> record, std::size_t* fromFile)
 {
     if (number < 1) return record_(err::badRecordNumber);
-    const OpenFile* open = files_->find(file);
+    OpenFile* open = files_->find(file);
     if (open == nullptr || open->kind != FileKind::records || record.size() != open->recordLength) {
         return record_(err::invalidArgument);
     }
-    std::vector<std::uint8_t> bytes(open->recordLength, 0);
+    // Read into the file's own buffer so that a failed read leaves `record` as it was.
+    std::vector<std::uint8_t>& bytes = open->readBuffer;
+    bytes.assign(open->recordLength, 0);
     const host::TransferResult got =
         host::readAt(open->descriptor, bytes, recordOffset(number, open->recordLength));
     if (got.error != 0) return record_(errorNumberFor(got.error, HostStep::transfer));
@@ -173,7 +176,7 @@ std::optional<FileHandle> DosFiles::openTextForWriting(std::string_view dosPath)
 {
     const Opened opened = openOnHost(dosPath, host::OpenMode::writeTruncateCreate);
     if (!record_(opened.error)) return std::nullopt;
-    return files_->add({opened.descriptor, FileKind::textOutput, true, 0, 1, 0});
+    return files_->add({opened.descriptor, FileKind::textOutput, true, 0, 1, 0, {}});
 }
 
 bool DosFiles::writeLine(FileHandle file, std::string_view text)
