@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "frame/number_text.h"
+
 namespace rur {
 namespace {
 
@@ -21,11 +23,6 @@ bool isSafeClassFileName(std::string_view fileName)
     });
 }
 
-// A non-negative number is written with a blank in its sign position.
-std::string countText(int count)
-{
-    return (count >= 0 ? " " : "") + std::to_string(count) + " ";
-}
 
 }  // namespace
 
@@ -72,7 +69,7 @@ bool writeHeaderFile(DosFiles& files, const std::string& headerFileName, const s
     if (!isSafeClassFileName(headerFileName)) return files.fail(err::badFileName);
     const std::optional<FileHandle> file = files.openTextForWriting(headerFileName);
     if (!file) return false;
-    if (!files.writeLine(*file, className) || !files.writeLine(*file, countText(pupilCount))) {
+    if (!files.writeLine(*file, className) || !files.writeLine(*file, numberText(pupilCount) + " ")) {
         files.abandon(*file);
         return false;
     }

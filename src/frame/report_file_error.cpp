@@ -1,5 +1,6 @@
 #include "frame/report_file_error.h"
 
+#include "frame/number_text.h"
 #include "ui/message_line.h"
 
 namespace rur {
@@ -20,10 +21,8 @@ std::string fileErrorText(ErrorNumber errorNumber)
     case err::pathNotFound: return "Suchweg nicht gefunden!";
     default: break;
     }
-    // A non-negative number is written with a blank in its sign position.
     std::string text = "Systemfehler Nr.";
-    if (errorNumber >= 0) text += ' ';
-    text += std::to_string(errorNumber);
+    text += numberText(errorNumber);
     text += '!';
     return text;
 }
