@@ -22,20 +22,38 @@
 namespace rur::posix {
 namespace {
 
-// Signal handlers get no arguments, yet on SIGINT, SIGTERM, SIGHUP and a stop
-// they must put the terminal's modes back. So the terminal, its saved modes
-// and the flags the handlers raise live here, once per process: the one place
-// in the program with state outside ProgramState and TextConsole.
+// Signal handlers get no arguments, yet on every signal that would end the
+// program, and on a stop, they must put the terminal's modes back. So the
+// terminal, its saved modes and the flags the handlers raise live here, once
+// per process: the one place in the program with state outside ProgramState
+// and TextConsole.
 struct LeaveBuffer {
     std::array<char, 64> bytes{};
     std::size_t size = 0;
 };
 
-constexpr std::array handledSignals = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+// Every catchable signal whose default ends the process: the user's (Ctrl+C,
+// kill, hang-up), timers and limits, and the program's own faults as a last
+// resort, so that none of them leaves the terminal raw.
+constexpr std::array terminatingSignals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGABRT, SIGPIPE, SIGALRM,
+                                           SIGUSR1, SIGUSR2, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV,
+                                           SIGBUS,  SIGFPE,  SIGILL};
+constexpr std::array otherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t handledCount = terminatingSignals.size() + otherSignals.size();
+
+constexpr int handledSignal(std::size_t i)
+{
+    return i < terminatingSignals.size() ? terminatingSignals[i] : otherSignals[i - terminatingSignals.size()];
+}
+
+bool isTerminating(int signalNumber)
+{
+    return std::find(terminatingSignals.begin(), terminatingSignals.end(), signalNumber) != terminatingSignals.end();
+}
 
 struct SharedState {
     int fd = -1;
-    std::array<struct sigaction, handledSignals.size()> previousActions{};
+    std::array<struct sigaction, handledCount> previousActions{};
     termios saved{};
     termios raw{};
     std::array<LeaveBuffer, 2> leave{};
@@ -72,6 +90,10 @@ void setHandler(int signalNumber, void (*handler)(int))
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    // A second ending signal waits until the first has put the terminal back.
+    if (isTerminating(signalNumber)) {
+        for (const int other : terminatingSignals) sigaddset(&action.sa_mask, other);
+    }
     action.sa_flags = SA_RESTART;
     ::sigaction(signalNumber, &action, nullptr);
 }
@@ -79,7 +101,8 @@ void setHandler(int signalNumber, void (*handler)(int))
 void onTerminate(int signalNumber)
 {
     putModesBack();
-    // Die of the signal as if it had not been caught, once this returns.
+    // Die of the signal as if it had not been caught, once this returns (a
+    // fault comes back at once from the same instruction).
     setHandler(signalNumber, SIG_DFL);
     ::raise(signalNumber);
 }
@@ -111,10 +134,11 @@ void onResize(int) { shared.redrawRequested = 1; }
 
 void installHandlers()
 {
-    for (std::size_t i = 0; i < handledSignals.size(); ++i) {
-        const int signalNumber = handledSignals[i];
+    for (std::size_t i = 0; i < handledCount; ++i) {
+        const int signalNumber = handledSignal(i);
         ::sigaction(signalNumber, nullptr, &shared.previousActions[i]);
-        // A signal the shell had us ignore (a background job's SIGINT) stays ignored.
+        // A signal the parent had us ignore (a background job's SIGINT, an
+        // ignored SIGXFSZ that turns a full file into an error) stays ignored.
         if (shared.previousActions[i].sa_handler == SIG_IGN) continue;
         void (*handler)(int) = onTerminate;
         if (signalNumber == SIGTSTP) handler = onStop;
@@ -126,8 +150,8 @@ void installHandlers()
 
 void restoreHandlers()
 {
-    for (std::size_t i = 0; i < handledSignals.size(); ++i) {
-        ::sigaction(handledSignals[i], &shared.previousActions[i], nullptr);
+    for (std::size_t i = 0; i < handledCount; ++i) {
+        ::sigaction(handledSignal(i), &shared.previousActions[i], nullptr);
     }
 }
 
@@ -151,6 +175,9 @@ bool openTerminal()
     shared.raw = shared.saved;
     shared.raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | INPCK | PARMRK);
     shared.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    // Ctrl+\ is no signal key here: it arrives as the PC's code 28. Ctrl+C
+    // and Ctrl+Z keep their signals.
+    shared.raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     shared.raw.c_cc[VMIN] = 1;
     shared.raw.c_cc[VTIME] = 0;
     shared.fd = fd;

@@ -17,10 +17,11 @@ struct TerminalSize {
 };
 
 // Opens the controlling terminal (/dev/tty), keeps its modes and switches it
-// to raw input (signal keys stay on, so Ctrl+C still interrupts). From now on
-// SIGINT, SIGTERM and SIGHUP put the modes back before the program dies, and a
-// stop (Ctrl+Z) puts them back until the program continues. False when the
-// process has no terminal.
+// to raw input (Ctrl+C still interrupts and Ctrl+Z still stops; Ctrl+\ is an
+// ordinary key). From now on every signal that would end the program puts the
+// modes, the cursor and the colours back before the program dies of it, and a
+// stop puts them back until the program continues. False when the process
+// has no terminal.
 bool openTerminal();
 
 // Writes `leaveBytes`, puts the terminal's modes and the signal handlers
