@@ -131,10 +131,13 @@ enum class ClassOutcome { written, failed };
 // to open, write or close a class file has been reported when this returns
 // `failed`: the completion screen must never stand over a damaged file.
 ClassOutcome convertClass(ProgramState& state, TextConsole& console, DosFiles& files, DatenFile& daten,
-                          ClassEntry& entry)
+                          ClassEntry& entry, InterruptionHold& interruptions)
 {
-    // reportFileError also closes every file.
+    // Ctrl+C and the like wait until both files of the class are whole.
+    HeldInterruptions held(interruptions);
+    // reportFileError also closes every file; its key wait must stay interruptible.
     const auto failed = [&] {
+        held.release();
         reportFileError(state, console, files, state.lastError);
         return ClassOutcome::failed;
     };
@@ -164,7 +167,7 @@ ClassOutcome convertClass(ProgramState& state, TextConsole& console, DosFiles& f
 
 }  // namespace
 
-void runConversion(ProgramState& state, TextConsole& console, DosFiles& files)
+void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, InterruptionHold& interruptions)
 {
     const std::optional<std::string> datenPath = askForDatenPath(state, console, files);
     if (!datenPath) return;
@@ -214,7 +217,7 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files)
         ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
         entry.pupilCount = static_cast<std::int16_t>(readPupilList(state, *daten, s));
         if (entry.pupilCount == 0) continue;
-        if (convertClass(state, console, files, *daten, entry) == ClassOutcome::failed) return;
+        if (convertClass(state, console, files, *daten, entry, interruptions) == ClassOutcome::failed) return;
     }
     showCompletion(state, console, files);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/interruption_hold.h"
 #include "console/text_console.h"
 #include "frame/program_state.h"
 #include "hostfs/dos_files.h"
@@ -9,6 +10,7 @@ namespace rur {
 // The whole conversion: path dialog, information screens, directory scan,
 // the list of converted pupils and the completion screen. Returns when the
 // user has cancelled, a file error has been reported, or all is done.
-void runConversion(ProgramState& state, TextConsole& console, DosFiles& files);
+// Interruptions are held while a class's files are written.
+void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, InterruptionHold& interruptions);
 
 }  // namespace rur

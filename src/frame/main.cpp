@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cstdio>
 
+#include "console/posix_interruption_hold.h"
 #include "console/terminal_device.h"
 #include "console/text_console.h"
 #include "frame/main_sequence.h"
@@ -19,8 +20,9 @@ int main()
     }
     rur::TextConsole console(*device, state.lastError);
     rur::DosFiles files(state.lastError);
+    rur::posix::SignalHold interruptions;
 
-    rur::runMainSequence(state, console, files);
+    rur::runMainSequence(state, console, files, interruptions);
 
     device->restore();
     return 0;

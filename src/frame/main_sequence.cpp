@@ -8,7 +8,7 @@
 
 namespace rur {
 
-void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files)
+void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files, InterruptionHold& interruptions)
 {
     state.todayText = todayFromDateText(console.dateText());
     console.disableSoftKeys();
@@ -17,7 +17,7 @@ void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files)
     console.clearRegion();
     showTitleScreen(state, console);
 
-    runConversion(state, console, files);
+    runConversion(state, console, files, interruptions);
 
     // Row 24 is blanked only in columns 1 to 78; the shell goes on at row 23.
     console.moveCursor(24, 1);

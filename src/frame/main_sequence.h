@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/interruption_hold.h"
 #include "console/text_console.h"
 #include "frame/program_state.h"
 #include "hostfs/dos_files.h"
@@ -8,6 +9,6 @@ namespace rur {
 
 // The whole run: title screen, conversion dialog, and the cursor left at
 // row 23 for the shell.
-void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files);
+void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files, InterruptionHold& interruptions);
 
 }  // namespace rur

@@ -9,6 +9,7 @@
 #include "convert/conversion_dialog.h"
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
+#include "support/recording_hold.h"
 #include "support/scripted_device.h"
 #include "support/screen_text.h"
 
@@ -103,6 +104,7 @@ protected:
     ProgramState state;
     TextConsole console{device, state.lastError};
     DosFiles files{state.lastError};
+    testing::RecordingHold interruptions;
 
     void SetUp() override
     {
@@ -146,7 +148,7 @@ TEST_F(ConversionDialogTest, HappyPathWritesTheClassFilesAndListsThePupils)
     const Bytes datenBefore = fileBytes(scratch / "daten/DATEN");
     typePathAndConfirm();
 
-    runConversion(state, console, files);
+    runConversion(state, console, files, interruptions);
 
     EXPECT_EQ(classFiles(), (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM", "6b___RUR.DAK", "6b___RUR.NAM"}));
     EXPECT_EQ(fileBytes(scratch / "5a___RUR.DAK"), headerBytes("5a___", 2));
@@ -172,6 +174,43 @@ TEST_F(ConversionDialogTest, HappyPathWritesTheClassFilesAndListsThePupils)
     EXPECT_FALSE(state.abortRequested);
 }
 
+// The class files with their sizes, the files open, and the key waits so far.
+std::string filesAndWaits(const std::filesystem::path& directory, const DosFiles& files,
+                          const testing::ScriptedDevice& device)
+{
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(directory)) {
+        if (item.is_regular_file()) names.push_back(item.path().filename().string() + ":" + std::to_string(item.file_size()));
+    }
+    std::sort(names.begin(), names.end());
+    std::string seen;
+    for (const std::string& name : names) seen += name + " ";
+    return seen + "open " + std::to_string(files.openCount()) + ", waits " + std::to_string(device.waits + device.polls);
+}
+
+TEST_F(ConversionDialogTest, EachClassIsWrittenWholeInsideOneHold)
+{
+    writeDaten(threeClasses());
+    typePathAndConfirm();
+    interruptions.observe = [this] { return filesAndWaits(scratch.path(), files, device); };
+    runConversion(state, console, files, interruptions);
+    ASSERT_TRUE(completionShown());
+
+    // Nothing is written between holds, each hold adds one whole pair and
+    // closes it (DATEN alone stays open), and no key is polled or waited for
+    // while interruptions are held.
+    const std::string waitsBefore5a = "waits " + std::to_string(device.waits + device.polls - 2);
+    const std::string waitsBefore6b = "waits " + std::to_string(device.waits + device.polls);
+    const std::string pair5a = "5a___RUR.DAK:12 5a___RUR.NAM:7440 ";
+    const std::string pair6b = "6b___RUR.DAK:12 6b___RUR.NAM:7440 ";
+    EXPECT_EQ(interruptions.events, (std::vector<std::string>{
+                                        "hold: open 1, " + waitsBefore5a,
+                                        "release: " + pair5a + "open 1, " + waitsBefore5a,
+                                        "hold: " + pair5a + "open 1, " + waitsBefore6b,
+                                        "release: " + pair5a + pair6b + "open 1, " + waitsBefore6b,
+                                    }));
+}
+
 TEST_F(ConversionDialogTest, EscInTheFieldOrAtAnInformationScreenWritesNothing)
 {
     for (const std::string script : {"\x1b", "daten\r\x1b", "daten\rx\x1b"}) {
@@ -181,7 +220,7 @@ TEST_F(ConversionDialogTest, EscInTheFieldOrAtAnInformationScreenWritesNothing)
         ProgramState fresh;
         TextConsole screen(keys, fresh.lastError);
         keys.type(script);
-        runConversion(fresh, screen, files);
+        runConversion(fresh, screen, files, interruptions);
         EXPECT_TRUE(fresh.abortRequested);
         EXPECT_EQ(classFiles(), std::vector<std::string>{});
         EXPECT_NE(cellsText(screen, 10, 10, 24), "Sie können nun ");
@@ -194,7 +233,7 @@ TEST_F(ConversionDialogTest, AnEmptyFieldAsksAgainAndAMissingDatenShowsTheMessag
     writeDaten(threeClasses());
     // Enter on the blank field, then a directory without DATEN, then the right one.
     device.type("\r").type("nowhere\r").type("x").type("A:DATEN\r").type("xx");
-    runConversion(state, console, files);
+    runConversion(state, console, files, interruptions);
     EXPECT_TRUE(messageWasShown("Datei >DATEN< nicht gefunden!"));
     EXPECT_TRUE(completionShown());
     EXPECT_TRUE(fileExists(scratch / "5a___RUR.NAM"));
@@ -205,7 +244,7 @@ TEST_F(ConversionDialogTest, AnEmptyDirectoryConvertsNothing)
     writeDaten(DatenSpec{});
     typePathAndConfirm();
     device.type("x");
-    runConversion(state, console, files);
+    runConversion(state, console, files, interruptions);
     EXPECT_TRUE(messageWasShown("Keine Klassen konvertiert!"));
     EXPECT_FALSE(completionShown());
     EXPECT_EQ(classFiles(), std::vector<std::string>{});
@@ -216,7 +255,7 @@ TEST_F(ConversionDialogTest, ClassesWithoutPupilsStillEndAtTheCompletionScreen)
 {
     writeDaten(daten({schoolClass("1a   "), schoolClass("1b   ")}));
     typePathAndConfirm();
-    runConversion(state, console, files);
+    runConversion(state, console, files, interruptions);
     EXPECT_TRUE(completionShown());
     EXPECT_EQ(classFiles(), std::vector<std::string>{});
 }
@@ -226,7 +265,7 @@ TEST_F(ConversionDialogTest, EscDuringTheListFinishesTheCurrentClass)
     writeDaten(threeClasses());
     typePathAndConfirm();
     device.pause(1).type("\x1b");  // nothing before class 1, ESC before class 2
-    runConversion(state, console, files);
+    runConversion(state, console, files, interruptions);
     EXPECT_EQ(classFiles(), (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM"}));
     EXPECT_EQ(fileBytes(scratch / "5a___RUR.NAM"), nameFileBytes(pupils5a));
     EXPECT_TRUE(completionShown());
@@ -239,7 +278,7 @@ TEST_F(ConversionDialogTest, ALongListScrollsOnlyInsideRows8To18)
     for (int i = 0; i < 15; ++i) many.push_back(pupil("Name" + std::to_string(i), "Vor", "010101"));
     writeDaten(daten({schoolClass("9x   ", many), schoolClass("9y   ", pupils6b)}));
     typePathAndConfirm();
-    runConversion(state, console, files);
+    runConversion(state, console, files, interruptions);
 
     const ScreenBuffer& firstPoll = device.frames.at(device.frames.size() - 2);
     const ScreenBuffer& secondPoll = device.frames.back();
@@ -258,7 +297,7 @@ TEST_F(ConversionDialogTest, LongNamesWrapPieceByPiece)
     longName.nameText = longSurname + " Eva ";
     writeDaten(daten({schoolClass("5a   ", {longName}), schoolClass("5b   ", pupils6b)}));
     typePathAndConfirm();
-    runConversion(state, console, files);
+    runConversion(state, console, files, interruptions);
     const ScreenBuffer& list = device.frames.back();
     // "   5a___ Eva " leaves 67 columns: the surname starts a new row, and the
     // birth date (six of its letters) still fits behind it.
@@ -273,10 +312,15 @@ TEST_F(ConversionDialogTest, AClassFileThatCannotBeOpenedEndsWithoutCompletion)
     std::filesystem::create_directory(scratch / "6b___RUR.DAK");
     typePathAndConfirm();
     device.pause(3).type("x");  // the list polls once before each class
-    runConversion(state, console, files);
+    interruptions.observe = [this] { return std::to_string(device.waits + device.polls); };
+    runConversion(state, console, files, interruptions);
     EXPECT_TRUE(messageWasShown("Suchweg nicht gefunden!"));
     EXPECT_FALSE(completionShown());
     EXPECT_EQ(fileBytes(scratch / "5a___RUR.NAM"), nameFileBytes(pupils5a));
+    // The message's key wait comes after the last release: Ctrl+C still ends
+    // the program there.
+    ASSERT_EQ(interruptions.events.size(), 4u);
+    EXPECT_EQ(interruptions.events.back(), "release: " + std::to_string(device.waits + device.polls - 1));
     EXPECT_EQ(state.lastError, 0);
     EXPECT_EQ(files.openCount(), 0);
 }
@@ -292,7 +336,7 @@ TEST_F(ConversionDialogTest, MoreThan50ClassesConvertsTheFirst50AfterAMessage)
     writeDaten(layout);
     typePathAndConfirm();
     device.type("x");
-    runConversion(state, console, files);
+    runConversion(state, console, files, interruptions);
     EXPECT_TRUE(messageWasShown("Nur die ersten 50 Klassen werden konvertiert!"));
     // The list still tells how to stop it.
     EXPECT_EQ(cellsText(device.frames.back(), 24, 30, 50), " Abbruch mit >>ESC<< ");
@@ -318,7 +362,7 @@ TEST_F(ConversionDialogDeathTest, AFullDiskIsReportedAndNeverCalledSuccess)
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = 4000;
         setrlimit(RLIMIT_FSIZE, &limit);
-        runConversion(state, console, files);
+        runConversion(state, console, files, interruptions);
         const bool ok = messageWasShown("Diskette bzw. Festplatte voll!") && !completionShown() &&
                         files.openCount() == 0 && state.lastError == 0 && device.keysLeft() == 0 &&
                         !::testing::Test::HasFailure();

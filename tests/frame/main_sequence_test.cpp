@@ -2,6 +2,7 @@
 
 #include "daten_builder/scratch_directory.h"
 #include "frame/main_sequence.h"
+#include "support/recording_hold.h"
 #include "support/scripted_device.h"
 #include "support/screen_text.h"
 
@@ -22,7 +23,8 @@ TEST(MainSequence, EscAtTheFirstInputEndsWithRow24BlankAndTheCursorAtRow23)
     TextConsole console(device, state.lastError);
     DosFiles files(state.lastError);
 
-    runMainSequence(state, console, files);
+    testing::RecordingHold interruptions;
+    runMainSequence(state, console, files, interruptions);
 
     EXPECT_TRUE(device.softKeysDisabled);
     EXPECT_EQ(state.todayText, "21.12.24");

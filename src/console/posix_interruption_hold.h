@@ -1,0 +1,22 @@
+#pragma once
+
+#include <csignal>
+
+#include "console/interruption_hold.h"
+
+namespace rur::posix {
+
+// Blocks SIGINT, SIGTERM, SIGHUP and SIGQUIT while held. One that arrives
+// meanwhile stays pending and is delivered on the outermost release, where
+// the terminal's handlers put the terminal back and end the program.
+class SignalHold final : public InterruptionHold {
+public:
+    void hold() override;
+    void release() override;
+
+private:
+    sigset_t previous_{};
+    int depth_ = 0;
+};
+
+}  // namespace rur::posix
