@@ -17,8 +17,8 @@
 
 #include "convert/class_files.h"
 #include "convert/daten_reader.h"
+#include "convert/program_state.h"
 #include "daten_builder/scratch_directory.h"
-#include "frame/program_state.h"
 #include "hostfs/dos_files.h"
 #include "max_daten.h"
 

@@ -15,7 +15,7 @@
 
 #include "convert/class_files.h"
 #include "convert/daten_reader.h"
-#include "frame/program_state.h"
+#include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 
 namespace {

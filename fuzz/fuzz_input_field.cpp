@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "console/text_console.h"
-#include "frame/program_state.h"
 #include "fuzz_device.h"
 #include "ui/input_field.h"
+#include "ui/screen_state.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool mayChange(int row, int column)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     rur::fuzzing::FuzzDevice device(data, size);
-    rur::ProgramState state;
+    rur::ScreenState state;
     rur::TextConsole console(device, state.lastError);
     console.setScrollRegion();
     // A screen full of a sentinel so that any stray write shows.

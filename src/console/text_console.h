@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_convention.h"
 #include "console/console_device.h"
 #include "console/key.h"
 #include "console/screen_buffer.h"
-#include "frame/error_convention.h"
 
 namespace rur {
 

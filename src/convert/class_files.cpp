@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/number_text.h"
+#include "base/number_text.h"
 
 namespace rur {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "convert/class_files.h"
 #include "convert/daten_reader.h"
-#include "frame/report_file_error.h"
 #include "ui/input_field.h"
 #include "ui/message_line.h"
+#include "ui/report_file_error.h"
 #include "ui/windows.h"
 
 namespace rur {

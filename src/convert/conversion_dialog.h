@@ -2,7 +2,7 @@
 
 #include "console/interruption_hold.h"
 #include "console/text_console.h"
-#include "frame/program_state.h"
+#include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 
 namespace rur {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "convert/program_state.h"
 #include "convert/records.h"
-#include "frame/program_state.h"
 #include "hostfs/dos_files.h"
 
 namespace rur {

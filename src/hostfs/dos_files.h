@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/error_convention.h"
+#include "base/error_convention.h"
 
 namespace rur {
 

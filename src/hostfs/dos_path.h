@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/error_numbers.h"
+#include "base/error_numbers.h"
 
 namespace rur {
 

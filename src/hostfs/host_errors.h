@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "frame/error_numbers.h"
+#include "base/error_numbers.h"
 
 namespace rur {
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "frame/error_numbers.h"
+#include "base/error_numbers.h"
 
 namespace rur {
 
-struct ProgramState;
+struct ScreenState;
 class TextConsole;
 class DosFiles;
 
@@ -28,9 +29,9 @@ struct ColourScheme {
 // were read.
 ErrorNumber readColourNumbers(std::string_view fileBytes, ColourScheme& colours);
 
-// Takes the colours from FARBEN.DAT when there is one, notes a monochrome
-// adapter and then shows normal text in light grey. Failures stay in
-// lastError; nothing is shown.
-void loadColourScheme(ProgramState& state, TextConsole& console, DosFiles& files);
+// Takes the colours from FARBEN.DAT in the program's folder when there is
+// one, notes a monochrome adapter and then shows normal text in light grey.
+// Failures stay in lastError; nothing is shown.
+void loadColourScheme(ScreenState& state, TextConsole& console, DosFiles& files, const std::string& programDirPrefix);
 
 }  // namespace rur

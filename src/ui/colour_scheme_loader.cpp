@@ -2,16 +2,16 @@
 #include <string>
 
 #include "console/text_console.h"
-#include "frame/program_state.h"
 #include "hostfs/dos_files.h"
 #include "ui/colour_scheme.h"
+#include "ui/screen_state.h"
 
 namespace rur {
 
-void loadColourScheme(ProgramState& state, TextConsole& console, DosFiles& files)
+void loadColourScheme(ScreenState& state, TextConsole& console, DosFiles& files, const std::string& programDirPrefix)
 {
     state.lastError = err::none;
-    const std::optional<std::string> content = files.readTextFile(state.programDirPrefix + "FARBEN.DAT");
+    const std::optional<std::string> content = files.readTextFile(programDirPrefix + "FARBEN.DAT");
     if (content && state.lastError == err::none) {
         const ErrorNumber error = readColourNumbers(*content, state.colours);
         if (error != err::none) state.lastError = error;

@@ -25,7 +25,7 @@ struct Field {
     void placeCursor(TextConsole& console) const { console.moveCursor(row, column + position - 1); }
 };
 
-void startEditing(const ProgramState& state, TextConsole& console, Field& field)
+void startEditing(const ScreenState& state, TextConsole& console, Field& field)
 {
     useHighlightColours(state, console);
     field.position = 1;
@@ -56,7 +56,7 @@ void enterCharacter(TextConsole& console, Field& field, std::uint8_t code, bool 
 
 }  // namespace
 
-void editField(ProgramState& state, TextConsole& console, int row, int column, int length, bool upperCase)
+void editField(ScreenState& state, TextConsole& console, int row, int column, int length, bool upperCase)
 {
     Field field{row, column, length};
     startEditing(state, console, field);

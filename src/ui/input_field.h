@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/text_console.h"
-#include "frame/program_state.h"
+#include "ui/screen_state.h"
 
 namespace rur {
 
@@ -12,7 +12,7 @@ namespace rur {
 // Ends on Enter (cursor hidden, normal colours) or ESC (abortRequested set,
 // field colours and visible cursor left as they were). The text lives only on
 // the screen; read it back with readFieldFromScreen.
-void editField(ProgramState& state, TextConsole& console, int row, int column, int length, bool upperCase);
+void editField(ScreenState& state, TextConsole& console, int row, int column, int length, bool upperCase);
 
 // The characters of span div 2 + 1 cells from (row, column), running on into
 // the next rows as the PC's screen memory does, without trailing blanks.

@@ -25,7 +25,7 @@ int floorDiv(int value, int divisor)
 
 }  // namespace
 
-void showMessage(ProgramState& state, TextConsole& console, std::string_view text)
+void showMessage(ScreenState& state, TextConsole& console, std::string_view text)
 {
     // The caller may have narrowed scrolling to the work area; row 24 must be reachable.
     console.setScrollRegion();
@@ -55,7 +55,7 @@ void showMessage(ProgramState& state, TextConsole& console, std::string_view tex
     clearMessageLine(state, console);
 }
 
-void updateStatusIndicators(const ProgramState& state, TextConsole& console, int timeWidth)
+void updateStatusIndicators(const ScreenState& state, TextConsole& console, int timeWidth)
 {
     useTextColours(state, console);
     const int row = console.cursorRow();

@@ -13,7 +13,7 @@ constexpr std::string_view caption = "  V E L D A   P C  ";
 constexpr std::string_view headLine =
     "Konvertierung der Daten aus der Brenk-Version (DOS) der Bayer. Sch\x81lerdatei";
 
-void useCaptionColours(const ProgramState& state, TextConsole& console)
+void useCaptionColours(const ScreenState& state, TextConsole& console)
 {
     if (state.colours.monochrome) {
         useInverseColours(state, console);
@@ -24,7 +24,7 @@ void useCaptionColours(const ProgramState& state, TextConsole& console)
 
 }  // namespace
 
-void showTitleScreen(const ProgramState& state, TextConsole& console)
+void showTitleScreen(const ScreenState& state, TextConsole& console)
 {
     useTextColours(state, console);
     console.moveCursor(1, 1);

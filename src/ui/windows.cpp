@@ -54,7 +54,7 @@ void drawAt(TextConsole& console, int row, int column, std::string_view text)
     console.write(text);
 }
 
-void drawBox(const ProgramState& state, TextConsole& console, int top, int bottom, int left, int right,
+void drawBox(const ScreenState& state, TextConsole& console, int top, int bottom, int left, int right,
              bool withShadow)
 {
     const int innerWidth = right - left - 1;
@@ -72,7 +72,7 @@ void drawBox(const ProgramState& state, TextConsole& console, int top, int botto
     if (withShadow) drawShadow(console, top, bottom, left, right);
 }
 
-void fillPattern(const ProgramState& state, TextConsole& console, int top, int bottom, int left, int right)
+void fillPattern(const ScreenState& state, TextConsole& console, int top, int bottom, int left, int right)
 {
     console.setColours(0, 3);
     for (int row = top + 1; row <= bottom - 1; ++row) {
@@ -90,7 +90,7 @@ void drawShadow(TextConsole& console, int top, int bottom, int left, int right)
            std::string(static_cast<std::size_t>(std::max(0, right - left + 1)), shadowBelow));
 }
 
-void showHelpLine(const ProgramState& state, TextConsole& console, std::string_view text)
+void showHelpLine(const ScreenState& state, TextConsole& console, std::string_view text)
 {
     drawAt(console, messageRow, 1, piece(state.blankRow, screenColumns));
     useInverseColours(state, console);
@@ -105,7 +105,7 @@ void showHelpLine(const ProgramState& state, TextConsole& console, std::string_v
     useTextColours(state, console);
 }
 
-void clearMessageLine(const ProgramState& state, TextConsole& console)
+void clearMessageLine(const ScreenState& state, TextConsole& console)
 {
     console.moveCursor(messageRow, 1);
     console.write(piece(state.blankRow, screenColumns));

@@ -1,6 +1,6 @@
 #include "support/screen_text.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace rur::testing {
 

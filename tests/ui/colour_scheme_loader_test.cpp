@@ -86,7 +86,7 @@ TEST_F(ColourSchemeLoaderTest, TakesTheColoursFromFarbenDatAndNotesAMonochromeSc
         state.lastError = err::pathNotFound;  // left over from before; the loader starts afresh
         device.monochrome = c.monochromeAdapter;
 
-        loadColourScheme(state, console, files);
+        loadColourScheme(state, console, files, "");
 
         EXPECT_EQ(rolesOf(state.colours), c.roles);
         EXPECT_EQ(state.lastError, c.lastError);

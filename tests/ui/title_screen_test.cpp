@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/date_text.h"
 #include "ui_fixture.h"
 
 namespace rur {

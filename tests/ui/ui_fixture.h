@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "console/text_console.h"
-#include "frame/program_state.h"
-#include "support/scripted_device.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
+#include "ui/screen_state.h"
 
 namespace rur::testing {
 
@@ -17,7 +17,7 @@ namespace rur::testing {
 class UiTest : public ::testing::Test {
 protected:
     ScriptedDevice device;
-    ProgramState state;
+    ScreenState state;
     TextConsole console{device, state.lastError};
 
     void SetUp() override { clearScreen(); }

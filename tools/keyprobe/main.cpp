@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/error_numbers.h"
 #include "console/terminal_device.h"
 #include "console/text_console.h"
-#include "frame/error_numbers.h"
 
 int main()
 {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/text_console.h"
-#include "frame/program_state.h"
 #include "hostfs/dos_files.h"
+#include "ui/screen_state.h"
 
 namespace rur {
 
@@ -14,6 +14,6 @@ std::string fileErrorText(ErrorNumber errorNumber);
 // Shows the sentence on the message line and waits for a key, then leaves
 // a clean state for a caller that gives up: `errorNumber` (callers pass
 // lastError itself) is 0, every file is closed, scrolling is whole-screen.
-void reportFileError(ProgramState& state, TextConsole& console, DosFiles& files, ErrorNumber& errorNumber);
+void reportFileError(ScreenState& state, TextConsole& console, DosFiles& files, ErrorNumber& errorNumber);
 
 }  // namespace rur

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
-#include "frame/report_file_error.h"
-#include "support/scripted_device.h"
+#include "base/cp437.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
+#include "ui/report_file_error.h"
 
 namespace rur {
 namespace {
@@ -35,7 +35,7 @@ TEST(FileErrorText, EveryNumberToItsSentence)
 class ReportFileErrorTest : public ::testing::Test {
 protected:
     testing::ScriptedDevice device;
-    ProgramState state;
+    ScreenState state;
     TextConsole console{device, state.lastError};
     DosFiles files{state.lastError};
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/error_numbers.h"
+#include "base/error_numbers.h"
 
 namespace rur {
 

@@ -1,6 +1,6 @@
-#include "frame/report_file_error.h"
+#include "ui/report_file_error.h"
 
-#include "frame/number_text.h"
+#include "base/number_text.h"
 #include "ui/message_line.h"
 
 namespace rur {
@@ -27,7 +27,7 @@ std::string fileErrorText(ErrorNumber errorNumber)
     return text;
 }
 
-void reportFileError(ProgramState& state, TextConsole& console, DosFiles& files, ErrorNumber& errorNumber)
+void reportFileError(ScreenState& state, TextConsole& console, DosFiles& files, ErrorNumber& errorNumber)
 {
     console.setScrollRegion();
     showMessage(state, console, fileErrorText(errorNumber));

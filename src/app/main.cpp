@@ -1,11 +1,11 @@
 #include <clocale>
 #include <cstdio>
 
+#include "app/main_sequence.h"
 #include "console/posix_interruption_hold.h"
 #include "console/terminal_device.h"
 #include "console/text_console.h"
-#include "frame/main_sequence.h"
-#include "frame/program_state.h"
+#include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 
 int main()

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/main_sequence.h"
 #include "daten_builder/scratch_directory.h"
-#include "frame/main_sequence.h"
 #include "support/recording_hold.h"
-#include "support/scripted_device.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
 
 namespace rur {
 namespace {

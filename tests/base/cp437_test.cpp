@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace rur {
 namespace {

@@ -1,4 +1,4 @@
-#include "frame/program_state.h"
+#include "base/date_text.h"
 
 namespace rur {
 

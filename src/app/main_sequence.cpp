@@ -1,7 +1,8 @@
-#include "frame/main_sequence.h"
+#include "app/main_sequence.h"
 
 #include <string>
 
+#include "base/date_text.h"
 #include "convert/conversion_dialog.h"
 #include "ui/colour_scheme.h"
 #include "ui/title_screen.h"
@@ -12,7 +13,7 @@ void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files,
 {
     state.todayText = todayFromDateText(console.dateText());
     console.disableSoftKeys();
-    loadColourScheme(state, console, files);
+    loadColourScheme(state, console, files, state.programDirPrefix);
     console.setColours(state.colours.textFg, state.colours.textBg);
     console.clearRegion();
     showTitleScreen(state, console);
