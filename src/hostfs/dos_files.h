@@ -26,6 +26,8 @@ enum class RecordAccess {
 // letter, backslashes, any case); every failure leaves its error number in
 // lastError and the operation returns an empty or false result. A name that
 // does not exist as typed finds the existing name differing only in case.
+// A file opened for writing that is a link (symbolic, or a second name of
+// another file) is refused with 75 before anything is written.
 class DosFiles {
 public:
     explicit DosFiles(ErrorNumber& lastError);

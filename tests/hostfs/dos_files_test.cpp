@@ -163,6 +163,83 @@ TEST_F(DosFilesTest, ATextFileForWritingIsEmptiedAndItsLinesEndInCrLf)
     EXPECT_FALSE(fileExists("5a___RUR.DAK"));
 }
 
+// A planted name in the current directory must never let a class file be
+// written elsewhere: a symbolic link (to a file outside, dangling, or found
+// by its name in other case) or a second name of a file outside.
+TEST_F(DosFilesTest, AFileToBeWrittenIsNeverALinkToSomethingElse)
+{
+    enum class Opening { text, records };
+    struct Case {
+        const char* what;
+        const char* planted;  // the name in the current directory
+        bool hardLink;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"symbolic link to a file outside", "5a___RUR.DAK", false, true},
+        {"dangling symbolic link", "5a___RUR.DAK", false, false},
+        {"symbolic link differing in case", "5A___rur.dak", false, true},
+        {"hard link to a file outside", "5a___RUR.DAK", true, true},
+    };
+    const ScratchDirectory outside;
+    const Bytes original = counting(7440);
+    for (const Opening opening : {Opening::text, Opening::records}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (opening == Opening::text ? ", text" : ", records"));
+            const std::string target = outside / "passwd";
+            std::filesystem::remove(target);
+            if (c.targetExists) {
+                ASSERT_TRUE(writeFileBytes(target, original));
+            }
+            std::filesystem::remove(c.planted);
+            if (c.hardLink) {
+                std::filesystem::create_hard_link(target, c.planted);
+            } else {
+                std::filesystem::create_symlink(target, c.planted);
+            }
+
+            lastError = err::none;
+            const auto opened = opening == Opening::text
+                                    ? files.openTextForWriting("5a___RUR.DAK")
+                                    : files.openRecordFile("5a___RUR.DAK", 186, RecordAccess::readWrite);
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(lastError, err::pathFileAccessError);
+            EXPECT_EQ(files.openCount(), 0);
+            if (c.targetExists) {
+                EXPECT_EQ(fileBytes(target), original);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+            }
+            // Only the planted name stands in the current directory.
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(".")) {
+                names.push_back(entry.path().filename().string());
+            }
+            EXPECT_EQ(names, std::vector<std::string>{c.planted});
+            std::filesystem::remove(c.planted);
+        }
+    }
+}
+
+// DATEN and FARBEN.DAT are named by the user and may be reached through a link.
+TEST_F(DosFilesTest, FilesToBeReadMayBeReachedThroughALink)
+{
+    const ScratchDirectory outside;
+    ASSERT_TRUE(writeFileBytes(outside / "daten", counting(300)));
+    ASSERT_TRUE(writeFileBytes(outside / "farben", {'7', 13, 10}));
+    std::filesystem::create_symlink(outside / "daten", "DATEN");
+    std::filesystem::create_symlink(outside / "farben", "FARBEN.DAT");
+
+    const auto daten = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
+    ASSERT_TRUE(daten);
+    Bytes record(255, 0);
+    EXPECT_TRUE(files.readRecord(*daten, 1, record));
+    const Bytes content = counting(300);
+    EXPECT_EQ(record, Bytes(content.begin(), content.begin() + 255));
+    EXPECT_EQ(files.readTextFile("FARBEN.DAT"), std::string("7\r\n"));
+    EXPECT_EQ(lastError, err::none);
+}
+
 TEST_F(DosFilesTest, CloseAllClosesEverythingAndAnOldHandleStaysHarmless)
 {
     writeFileBytes("A", {'a'});
