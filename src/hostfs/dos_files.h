@@ -37,8 +37,9 @@ public:
 
     // Opens an existing file for reading (also the existence test).
     std::optional<FileHandle> openForReading(std::string_view dosPath);
-    // The whole content of an existing text file.
-    std::optional<std::string> readTextFile(std::string_view dosPath);
+    // Up to `into.size()` bytes of a file opened for reading, from `offset`,
+    // in one read; fewer (0 at the end) where the file ends.
+    std::optional<std::size_t> readBytes(FileHandle file, std::span<std::uint8_t> into, std::uint64_t offset);
     std::optional<FileHandle> openRecordFile(std::string_view dosPath, int recordLength, RecordAccess access);
     // Record `number` (from 1) in one read; bytes past the end of the file
     // read as 0. A number below 1 fails with 63 before any access; a failed

@@ -36,6 +36,21 @@ protected:
     WorkingDirectory inside{scratch.path()};
     ErrorNumber lastError = err::none;
     DosFiles files{lastError};
+
+    // The whole content of a file opened for reading, block by block.
+    std::optional<std::string> readAll(std::string_view dosPath)
+    {
+        const auto file = files.openForReading(dosPath);
+        if (!file) return std::nullopt;
+        std::string text;
+        Bytes block(5);
+        while (const auto got = files.readBytes(*file, block, text.size())) {
+            if (*got == 0) break;
+            text.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
+        }
+        files.close(*file);
+        return text;
+    }
 };
 
 TEST_F(DosFilesTest, OpeningForReadingGivesTheDosNumberOfEachRefusal)
@@ -73,7 +88,7 @@ TEST_F(DosFilesTest, AFileIsFoundWhateverTheCaseTyped)
     EXPECT_EQ(files.openCount(), 1);
     EXPECT_TRUE(files.close(*handle));
     EXPECT_EQ(files.openCount(), 0);
-    EXPECT_EQ(files.readTextFile("farben.DAT"), std::string("14\r\n"));
+    EXPECT_EQ(readAll("farben.DAT"), std::string("14\r\n"));
     EXPECT_EQ(lastError, err::none);
 }
 
@@ -82,7 +97,7 @@ TEST_F(DosFilesTest, AFileWithoutReadPermissionIsRefused)
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     writeFileBytes("GESPERRT", {'a'});
     ::chmod("GESPERRT", 0);
-    EXPECT_FALSE(files.readTextFile("GESPERRT"));
+    EXPECT_FALSE(readAll("GESPERRT"));
     EXPECT_EQ(lastError, err::pathFileAccessError);
 }
 
@@ -236,7 +251,7 @@ TEST_F(DosFilesTest, FilesToBeReadMayBeReachedThroughALink)
     EXPECT_TRUE(files.readRecord(*daten, 1, record));
     const Bytes content = counting(300);
     EXPECT_EQ(record, Bytes(content.begin(), content.begin() + 255));
-    EXPECT_EQ(files.readTextFile("FARBEN.DAT"), std::string("7\r\n"));
+    EXPECT_EQ(readAll("FARBEN.DAT"), std::string("7\r\n"));
     EXPECT_EQ(lastError, err::none);
 }
 
@@ -293,42 +308,6 @@ TEST_F(DosFilesTest, AWriteBeyondTheFileSizeLimitFailsWithDiskFull)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(fileBytes("VOLL.NAM").size(), 1000u);
-}
-
-// A text file larger than the memory the process may use is a failed step
-// with "out of memory", not the end of the program. Sanitizers reserve
-// address space of their own, so the limit cannot be set under them.
-TEST_F(DosFilesTest, ATextFileLargerThanMemoryFailsWithOutOfMemory)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
-#endif
-#endif
-    // A sparse file: 256 MiB of zeros that take no room on the disk.
-    {
-        const auto created = files.openTextForWriting("FARBEN.DAT");
-        ASSERT_TRUE(created);
-        ASSERT_TRUE(files.close(*created));
-    }
-    ASSERT_EQ(::truncate("FARBEN.DAT", 256L << 20), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = 128UL << 20;
-        ::setrlimit(RLIMIT_AS, &limit);
-        ErrorNumber childError = err::none;
-        DosFiles childFiles(childError);
-        const bool read = childFiles.readTextFile("FARBEN.DAT").has_value();
-        ::_exit(read ? 1 : childError == err::outOfMemory && childFiles.openCount() == 0 ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
