@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
-#include <new>
 #include <vector>
 
 #include "hostfs/dos_path.h"
@@ -95,34 +94,19 @@ std::optional<FileHandle> DosFiles::openForReading(std::string_view dosPath)
     return files_->add({opened.descriptor, FileKind::input, false, 0, 1, 0, {}});
 }
 
-std::optional<std::string> DosFiles::readTextFile(std::string_view dosPath)
+std::optional<std::size_t> DosFiles::readBytes(FileHandle file, std::span<std::uint8_t> into, std::uint64_t offset)
 {
-    const Opened opened = openOnHost(dosPath, host::OpenMode::readExisting);
-    if (!record_(opened.error)) return std::nullopt;
-    std::string text;
-    std::vector<std::uint8_t> chunk(4096);
-    while (true) {
-        const host::TransferResult got = host::readAt(opened.descriptor, chunk, text.size());
-        if (got.error != 0) {
-            host::closeFile(opened.descriptor);
-            record_(errorNumberFor(got.error, HostStep::transfer));
-            return std::nullopt;
-        }
-        if (got.count == 0) break;
-        try {
-            text.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got.count));
-        } catch (const std::bad_alloc&) {
-            // A text file larger than memory is a failed step, not the end of the program.
-            host::closeFile(opened.descriptor);
-            record_(err::outOfMemory);
-            return std::nullopt;
-        }
-    }
-    if (const int error = host::closeFile(opened.descriptor); error != 0) {
-        record_(errorNumberFor(error, HostStep::transfer));
+    const OpenFile* open = files_->find(file);
+    if (open == nullptr || open->kind != FileKind::input) {
+        record_(err::invalidArgument);
         return std::nullopt;
     }
-    return text;
+    const host::TransferResult got = host::readAt(open->descriptor, into, offset);
+    if (got.error != 0) {
+        record_(errorNumberFor(got.error, HostStep::transfer));
+        return std::nullopt;
+    }
+    return got.count;
 }
 
 std::optional<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int recordLength, RecordAccess access)

@@ -26,6 +26,8 @@ enum class RecordAccess {
 // letter, backslashes, any case); every failure leaves its error number in
 // lastError and the operation returns an empty or false result. A name that
 // does not exist as typed finds the existing name differing only in case.
+// A file opened for writing that is a link (symbolic, or a second name of
+// another file) is refused with 75 before anything is written.
 class DosFiles {
 public:
     explicit DosFiles(ErrorNumber& lastError);
@@ -35,8 +37,9 @@ public:
 
     // Opens an existing file for reading (also the existence test).
     std::optional<FileHandle> openForReading(std::string_view dosPath);
-    // The whole content of an existing text file.
-    std::optional<std::string> readTextFile(std::string_view dosPath);
+    // Up to `into.size()` bytes of a file opened for reading, from `offset`,
+    // in one read; fewer (0 at the end) where the file ends.
+    std::optional<std::size_t> readBytes(FileHandle file, std::span<std::uint8_t> into, std::uint64_t offset);
     std::optional<FileHandle> openRecordFile(std::string_view dosPath, int recordLength, RecordAccess access);
     // Record `number` (from 1) in one read; bytes past the end of the file
     // read as 0. A number below 1 fails with 63 before any access; a failed

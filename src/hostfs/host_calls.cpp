@@ -17,10 +17,17 @@ int openFlags(OpenMode mode)
     constexpr int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     switch (mode) {
     case OpenMode::readExisting: return common | O_RDONLY;
-    case OpenMode::readWriteCreate: return common | O_RDWR | O_CREAT;
-    case OpenMode::writeTruncateCreate: return common | O_WRONLY | O_CREAT | O_TRUNC;
+    // Written files never follow a link in their last name, and are emptied
+    // only once they are known to be the program's own (see below).
+    case OpenMode::readWriteCreate: return common | O_RDWR | O_CREAT | O_NOFOLLOW;
+    case OpenMode::writeTruncateCreate: return common | O_WRONLY | O_CREAT | O_NOFOLLOW;
     }
     return common | O_RDONLY;
+}
+
+bool isWriting(OpenMode mode)
+{
+    return mode != OpenMode::readExisting;
 }
 
 }  // namespace
@@ -31,7 +38,9 @@ OpenResult openRegularFile(const std::string& path, OpenMode mode)
     do {
         descriptor = ::open(path.c_str(), openFlags(mode), 0666);
     } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) return {-1, errno};
+    // A planted link as the name of a file to be written is refused like
+    // any other file that is not ours to write.
+    if (descriptor < 0) return {-1, isWriting(mode) && errno == ELOOP ? EACCES : errno};
 
     struct stat info {};
     if (::fstat(descriptor, &info) != 0) {
@@ -42,6 +51,23 @@ OpenResult openRegularFile(const std::string& path, OpenMode mode)
     if (!S_ISREG(info.st_mode)) {
         ::close(descriptor);
         return {-1, S_ISDIR(info.st_mode) ? EISDIR : EACCES};
+    }
+    // A second name of a file elsewhere (a hard link) would let a write
+    // here change that file: only a file with this one name is written.
+    if (isWriting(mode) && info.st_nlink != 1) {
+        ::close(descriptor);
+        return {-1, EACCES};
+    }
+    if (mode == OpenMode::writeTruncateCreate) {
+        int truncated = -1;
+        do {
+            truncated = ::ftruncate(descriptor, 0);
+        } while (truncated != 0 && errno == EINTR);
+        if (truncated != 0) {
+            const int error = errno;
+            ::close(descriptor);
+            return {-1, error};
+        }
     }
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {

@@ -29,7 +29,10 @@ struct TransferResult {
 };
 
 // Opens a regular file only: a directory fails as EISDIR, any other kind of
-// file (pipe, device, socket) as EACCES, without waiting on it.
+// file (pipe, device, socket) as EACCES, without waiting on it. A file to be
+// written is never reached through a symbolic link in its last name and
+// must have this one name only (no hard link elsewhere); otherwise EACCES,
+// and nothing is created, emptied or written.
 OpenResult openRegularFile(const std::string& path, OpenMode mode);
 
 // One read at `offset`; fewer bytes than asked for means the file ends there.

@@ -1,8 +1,8 @@
-#include <cstddef>
-#include <cstdint>
-#include <optional>
+#include "ui/colour_numbers.h"
 
-#include "ui/colour_scheme.h"
+#include <algorithm>
+#include <array>
+#include <optional>
 
 namespace rur {
 
@@ -16,104 +16,167 @@ constexpr char tab = '\t';
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The file's characters one at a time, fetched a block at a time. A failed
+// read ends the characters like the end of the file, and is kept.
+class Characters {
+public:
+    explicit Characters(const BlockSource& source) : source_(source) {}
+
+    bool atEnd()
+    {
+        if (position_ < count_) return false;
+        if (ended_) return true;
+        const BlockRead got = source_(block_, offset_);
+        if (got.error != err::none || got.count == 0) {
+            error_ = got.error;
+            ended_ = true;
+            count_ = position_ = 0;
+            return true;
+        }
+        count_ = std::min(got.count, block_.size());
+        position_ = 0;
+        offset_ += count_;
+        return false;
+    }
+    bool at(char c) { return !atEnd() && peek() == c; }
+    char peek() const { return static_cast<char>(block_[position_]); }
+    void advance() { ++position_; }
+    ErrorNumber readError() const { return error_; }
+
+private:
+    const BlockSource& source_;
+    std::array<std::uint8_t, colourFileBlockSize> block_{};
+    std::size_t count_ = 0;
+    std::size_t position_ = 0;
+    std::uint64_t offset_ = 0;
+    bool ended_ = false;
+    ErrorNumber error_ = err::none;
+};
+
 // Reads one number after another the way a text file of numbers is read:
 // fields end at a comma, a blank, a carriage return or the end of the file.
+// A field is converted while it is read, so a field of any length takes no
+// memory.
 class NumberFields {
 public:
-    explicit NumberFields(std::string_view bytes) : bytes_(bytes) {}
+    explicit NumberFields(const BlockSource& source) : chars_(source) {}
 
     // The next field's value, or its error.
     ErrorNumber next(std::int16_t& value)
     {
-        while (at(blank)) ++pos_;
-        if (atEnd()) return err::inputPastEnd;
+        // The separator after the previous field is consumed only now, so
+        // that nothing past the last field wanted is read.
+        if (!first_) skipSeparator();
+        first_ = false;
+        while (chars_.at(blank)) chars_.advance();
+        if (chars_.atEnd()) return chars_.readError() != err::none ? chars_.readError() : err::inputPastEnd;
 
-        const std::size_t start = pos_;
-        while (!atEnd() && !at(comma) && !at(blank) && !at(carriageReturn)) ++pos_;
-        const std::string_view field = bytes_.substr(start, pos_ - start);
-        skipSeparator();
-
-        const std::optional<std::int16_t> converted = convert(field);
+        const std::optional<std::int16_t> converted = convertField();
+        if (chars_.readError() != err::none) return chars_.readError();
         if (!converted) return err::overflow;
         value = *converted;
         return err::none;
     }
 
 private:
-    bool atEnd() const { return pos_ >= bytes_.size(); }
-    bool at(char c) const { return !atEnd() && bytes_[pos_] == c; }
+    bool fieldEnded() { return chars_.atEnd() || chars_.at(comma) || chars_.at(blank) || chars_.at(carriageReturn); }
+
+    bool fieldAt(char c) { return !fieldEnded() && chars_.peek() == c; }
 
     void skipSeparator()
     {
-        if (at(blank)) {
-            while (at(blank)) ++pos_;
+        if (chars_.at(blank)) {
+            while (chars_.at(blank)) chars_.advance();
             // A comma or line end after the blanks still belongs to this separator.
-            if (!at(comma) && !at(carriageReturn)) return;
+            if (!chars_.at(comma) && !chars_.at(carriageReturn)) return;
         }
-        if (at(comma)) {
-            ++pos_;
-        } else if (at(carriageReturn)) {
-            ++pos_;
-            if (at(lineFeed)) ++pos_;
+        if (chars_.at(comma)) {
+            chars_.advance();
+        } else if (chars_.at(carriageReturn)) {
+            chars_.advance();
+            if (chars_.at(lineFeed)) chars_.advance();
         }
     }
 
     // The decimal number the field begins with, rounded half to even; 0 when
     // it does not begin with one; nothing when it leaves the 16-bit range.
-    static std::optional<std::int16_t> convert(std::string_view field)
+    // The rest of the field is passed over.
+    std::optional<std::int16_t> convertField()
     {
-        std::size_t i = 0;
-        while (i < field.size() && (field[i] == blank || field[i] == tab || field[i] == lineFeed)) ++i;
+        while (fieldAt(tab) || fieldAt(lineFeed)) chars_.advance();
         bool negative = false;
-        if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-            negative = field[i] == '-';
-            ++i;
+        if (fieldAt('+') || fieldAt('-')) {
+            negative = chars_.peek() == '-';
+            chars_.advance();
         }
         // Anything past the 16-bit range is out; stop counting well beyond it.
         constexpr long cap = 100000;
         long whole = 0;
-        for (; i < field.size() && isDigit(field[i]); ++i) {
-            if (whole < cap) whole = whole * 10 + (field[i] - '0');
+        for (; !fieldEnded() && isDigit(chars_.peek()); chars_.advance()) {
+            if (whole < cap) whole = whole * 10 + (chars_.peek() - '0');
         }
-        if (i < field.size() && field[i] == '.') {
-            ++i;
-            const std::size_t fractionStart = i;
-            while (i < field.size() && isDigit(field[i])) ++i;
-            const std::string_view fraction = field.substr(fractionStart, i - fractionStart);
-            if (!fraction.empty() && roundsUp(fraction, whole)) ++whole;
+        if (fieldAt('.')) {
+            chars_.advance();
+            Fraction fraction;
+            for (; !fieldEnded() && isDigit(chars_.peek()); chars_.advance()) fraction.add(chars_.peek());
+            if (fraction.roundsUp(whole)) ++whole;
         }
+        while (!fieldEnded()) chars_.advance();
         const long value = negative ? -whole : whole;
         if (value < -32768 || value > 32767) return std::nullopt;
         return static_cast<std::int16_t>(value);
     }
 
-    // Whether the fraction digits take the whole part to the next number:
-    // above one half always, at exactly one half only to an even number.
-    static bool roundsUp(std::string_view fraction, long whole)
-    {
-        if (fraction[0] > '5') return true;
-        if (fraction[0] < '5') return false;
-        for (std::size_t i = 1; i < fraction.size(); ++i) {
-            if (fraction[i] != '0') return true;
-        }
-        return whole % 2 != 0;
-    }
+    // What of the fraction digits decides the rounding: the first digit and
+    // whether any digit after it is not 0.
+    struct Fraction {
+        char firstDigit = 0;
+        bool nonZeroAfterFirst = false;
 
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
+        void add(char digit)
+        {
+            if (firstDigit == 0) {
+                firstDigit = digit;
+            } else if (digit != '0') {
+                nonZeroAfterFirst = true;
+            }
+        }
+
+        // Above one half always, at exactly one half only to an even number.
+        bool roundsUp(long whole) const
+        {
+            if (firstDigit == 0 || firstDigit < '5') return false;
+            if (firstDigit > '5' || nonZeroAfterFirst) return true;
+            return whole % 2 != 0;
+        }
+    };
+
+    Characters chars_;
+    bool first_ = true;
 };
 
 }  // namespace
 
-ErrorNumber readColourNumbers(std::string_view fileBytes, ColourScheme& colours)
+ErrorNumber readColourNumbers(const BlockSource& source, ColourScheme& colours)
 {
-    NumberFields fields(fileBytes);
+    NumberFields fields(source);
     for (std::int16_t* role : {&colours.textFg, &colours.highlightFg, &colours.messageFg, &colours.inverseBg,
                                &colours.messageBg}) {
         const ErrorNumber error = fields.next(*role);
         if (error != err::none) return error;
     }
     return err::none;
+}
+
+ErrorNumber readColourNumbers(std::string_view fileBytes, ColourScheme& colours)
+{
+    const BlockSource inMemory = [fileBytes](std::span<std::uint8_t> into, std::uint64_t offset) {
+        if (offset >= fileBytes.size()) return BlockRead{};
+        const std::size_t count = std::min(into.size(), fileBytes.size() - static_cast<std::size_t>(offset));
+        std::copy_n(fileBytes.begin() + static_cast<std::ptrdiff_t>(offset), count, into.begin());
+        return BlockRead{count, err::none};
+    };
+    return readColourNumbers(inMemory, colours);
 }
 
 }  // namespace rur

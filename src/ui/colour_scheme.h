@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "base/error_numbers.h"
 
@@ -21,13 +20,6 @@ struct ColourScheme {
     std::int16_t messageBg = 0;     // black
     bool monochrome = false;
 };
-
-// Reads the five numbers of a colour file into textFg, highlightFg,
-// messageFg, inverseBg and messageBg, in that order. Stops at the first
-// number that cannot be read and returns its error (6 overflow, 62 end of
-// file); the roles read before it keep their new values. 0 when all five
-// were read.
-ErrorNumber readColourNumbers(std::string_view fileBytes, ColourScheme& colours);
 
 // Takes the colours from FARBEN.DAT in the program's folder when there is
 // one, notes a monochrome adapter and then shows normal text in light grey.

@@ -36,6 +36,21 @@ protected:
     WorkingDirectory inside{scratch.path()};
     ErrorNumber lastError = err::none;
     DosFiles files{lastError};
+
+    // The whole content of a file opened for reading, block by block.
+    std::optional<std::string> readAll(std::string_view dosPath)
+    {
+        const auto file = files.openForReading(dosPath);
+        if (!file) return std::nullopt;
+        std::string text;
+        Bytes block(5);
+        while (const auto got = files.readBytes(*file, block, text.size())) {
+            if (*got == 0) break;
+            text.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
+        }
+        files.close(*file);
+        return text;
+    }
 };
 
 TEST_F(DosFilesTest, OpeningForReadingGivesTheDosNumberOfEachRefusal)
@@ -73,7 +88,7 @@ TEST_F(DosFilesTest, AFileIsFoundWhateverTheCaseTyped)
     EXPECT_EQ(files.openCount(), 1);
     EXPECT_TRUE(files.close(*handle));
     EXPECT_EQ(files.openCount(), 0);
-    EXPECT_EQ(files.readTextFile("farben.DAT"), std::string("14\r\n"));
+    EXPECT_EQ(readAll("farben.DAT"), std::string("14\r\n"));
     EXPECT_EQ(lastError, err::none);
 }
 
@@ -82,7 +97,7 @@ TEST_F(DosFilesTest, AFileWithoutReadPermissionIsRefused)
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     writeFileBytes("GESPERRT", {'a'});
     ::chmod("GESPERRT", 0);
-    EXPECT_FALSE(files.readTextFile("GESPERRT"));
+    EXPECT_FALSE(readAll("GESPERRT"));
     EXPECT_EQ(lastError, err::pathFileAccessError);
 }
 
@@ -163,6 +178,83 @@ TEST_F(DosFilesTest, ATextFileForWritingIsEmptiedAndItsLinesEndInCrLf)
     EXPECT_FALSE(fileExists("5a___RUR.DAK"));
 }
 
+// A planted name in the current directory must never let a class file be
+// written elsewhere: a symbolic link (to a file outside, dangling, or found
+// by its name in other case) or a second name of a file outside.
+TEST_F(DosFilesTest, AFileToBeWrittenIsNeverALinkToSomethingElse)
+{
+    enum class Opening { text, records };
+    struct Case {
+        const char* what;
+        const char* planted;  // the name in the current directory
+        bool hardLink;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"symbolic link to a file outside", "5a___RUR.DAK", false, true},
+        {"dangling symbolic link", "5a___RUR.DAK", false, false},
+        {"symbolic link differing in case", "5A___rur.dak", false, true},
+        {"hard link to a file outside", "5a___RUR.DAK", true, true},
+    };
+    const ScratchDirectory outside;
+    const Bytes original = counting(7440);
+    for (const Opening opening : {Opening::text, Opening::records}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (opening == Opening::text ? ", text" : ", records"));
+            const std::string target = outside / "passwd";
+            std::filesystem::remove(target);
+            if (c.targetExists) {
+                ASSERT_TRUE(writeFileBytes(target, original));
+            }
+            std::filesystem::remove(c.planted);
+            if (c.hardLink) {
+                std::filesystem::create_hard_link(target, c.planted);
+            } else {
+                std::filesystem::create_symlink(target, c.planted);
+            }
+
+            lastError = err::none;
+            const auto opened = opening == Opening::text
+                                    ? files.openTextForWriting("5a___RUR.DAK")
+                                    : files.openRecordFile("5a___RUR.DAK", 186, RecordAccess::readWrite);
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(lastError, err::pathFileAccessError);
+            EXPECT_EQ(files.openCount(), 0);
+            if (c.targetExists) {
+                EXPECT_EQ(fileBytes(target), original);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+            }
+            // Only the planted name stands in the current directory.
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(".")) {
+                names.push_back(entry.path().filename().string());
+            }
+            EXPECT_EQ(names, std::vector<std::string>{c.planted});
+            std::filesystem::remove(c.planted);
+        }
+    }
+}
+
+// DATEN and FARBEN.DAT are named by the user and may be reached through a link.
+TEST_F(DosFilesTest, FilesToBeReadMayBeReachedThroughALink)
+{
+    const ScratchDirectory outside;
+    ASSERT_TRUE(writeFileBytes(outside / "daten", counting(300)));
+    ASSERT_TRUE(writeFileBytes(outside / "farben", {'7', 13, 10}));
+    std::filesystem::create_symlink(outside / "daten", "DATEN");
+    std::filesystem::create_symlink(outside / "farben", "FARBEN.DAT");
+
+    const auto daten = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
+    ASSERT_TRUE(daten);
+    Bytes record(255, 0);
+    EXPECT_TRUE(files.readRecord(*daten, 1, record));
+    const Bytes content = counting(300);
+    EXPECT_EQ(record, Bytes(content.begin(), content.begin() + 255));
+    EXPECT_EQ(readAll("FARBEN.DAT"), std::string("7\r\n"));
+    EXPECT_EQ(lastError, err::none);
+}
+
 TEST_F(DosFilesTest, CloseAllClosesEverythingAndAnOldHandleStaysHarmless)
 {
     writeFileBytes("A", {'a'});
@@ -216,42 +308,6 @@ TEST_F(DosFilesTest, AWriteBeyondTheFileSizeLimitFailsWithDiskFull)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(fileBytes("VOLL.NAM").size(), 1000u);
-}
-
-// A text file larger than the memory the process may use is a failed step
-// with "out of memory", not the end of the program. Sanitizers reserve
-// address space of their own, so the limit cannot be set under them.
-TEST_F(DosFilesTest, ATextFileLargerThanMemoryFailsWithOutOfMemory)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
-#endif
-#endif
-    // A sparse file: 256 MiB of zeros that take no room on the disk.
-    {
-        const auto created = files.openTextForWriting("FARBEN.DAT");
-        ASSERT_TRUE(created);
-        ASSERT_TRUE(files.close(*created));
-    }
-    ASSERT_EQ(::truncate("FARBEN.DAT", 256L << 20), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = 128UL << 20;
-        ::setrlimit(RLIMIT_AS, &limit);
-        ErrorNumber childError = err::none;
-        DosFiles childFiles(childError);
-        const bool read = childFiles.readTextFile("FARBEN.DAT").has_value();
-        ::_exit(read ? 1 : childError == err::outOfMemory && childFiles.openCount() == 0 ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

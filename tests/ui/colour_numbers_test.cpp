@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "ui/colour_scheme.h"
+#include "ui/colour_numbers.h"
 
 namespace rur {
 namespace {
@@ -20,6 +21,34 @@ struct Roles {
 };
 
 constexpr Roles defaults{14, 10, 12, 7, 0};
+
+Roles rolesOf(const ColourScheme& colours)
+{
+    return {colours.textFg, colours.highlightFg, colours.messageFg, colours.inverseBg, colours.messageBg};
+}
+
+// The file's bytes handed out at most `perRead` at a time; counts the
+// reads and the bytes asked for, and fails every read from `failFrom` on.
+struct PieceByPiece {
+    std::string file;
+    std::size_t perRead = colourFileBlockSize;
+    std::uint64_t failFrom = UINT64_MAX;
+    int reads = 0;
+    std::uint64_t bytesAskedFor = 0;
+
+    BlockSource source()
+    {
+        return [this](std::span<std::uint8_t> into, std::uint64_t offset) {
+            ++reads;
+            bytesAskedFor += into.size();
+            if (offset >= failFrom) return BlockRead{0, err::deviceIoError};
+            if (offset >= file.size()) return BlockRead{};
+            const std::size_t count = std::min({into.size(), perRead, file.size() - static_cast<std::size_t>(offset)});
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), count, into.begin());
+            return BlockRead{count, err::none};
+        };
+    }
+};
 
 struct Case {
     const char* name;
@@ -60,10 +89,65 @@ TEST(ColourNumbersTest, FileContentsGiveRolesAndError)
         ColourScheme colours;
         const ErrorNumber error = readColourNumbers(c.file, colours);
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ((Roles{colours.textFg, colours.highlightFg, colours.messageFg, colours.inverseBg, colours.messageBg}),
-                  c.roles);
+        EXPECT_EQ(rolesOf(colours), c.roles);
         EXPECT_EQ(colours.textBg, 1);
         EXPECT_FALSE(colours.monochrome);
+
+        // Whatever the size of the pieces the file arrives in, the same result.
+        for (const std::size_t perRead : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+            SCOPED_TRACE(perRead);
+            PieceByPiece pieces{c.file, perRead};
+            ColourScheme pieceColours;
+            EXPECT_EQ(readColourNumbers(pieces.source(), pieceColours), c.error);
+            EXPECT_EQ(rolesOf(pieceColours), c.roles);
+        }
+    }
+}
+
+TEST(ColourNumbersTest, NothingPastTheFifthNumberIsRead)
+{
+    // (file, reads made): the field after the fifth is never asked for.
+    const std::string huge(3 * colourFileBlockSize, '7');
+    struct Reading {
+        std::string file;
+        int reads;
+    };
+    const Reading readings[] = {
+        {"15,11,13,7,1," + huge, 1},
+        {"15,11,13,7,1\r\n" + huge, 1},
+        {std::string(colourFileBlockSize - 5, ' ') + "15,11,13,7,1 " + huge, 2},
+    };
+    for (const Reading& r : readings) {
+        PieceByPiece pieces{r.file};
+        ColourScheme colours;
+        EXPECT_EQ(readColourNumbers(pieces.source(), colours), err::none);
+        EXPECT_EQ(rolesOf(colours), (Roles{15, 11, 13, 7, 1}));
+        EXPECT_EQ(pieces.reads, r.reads);
+        EXPECT_EQ(pieces.bytesAskedFor, static_cast<std::uint64_t>(r.reads) * colourFileBlockSize);
+    }
+}
+
+TEST(ColourNumbersTest, AReadFailingPartWayKeepsTheRolesReadBeforeIt)
+{
+    // (failing from offset, roles, error): the number being read when the
+    // read fails keeps its default, and so do those after it.
+    struct Failure {
+        std::uint64_t from;
+        Roles roles;
+    };
+    const Failure failures[] = {
+        {0, defaults},
+        {3, {15, 10, 12, 7, 0}},   // inside the separator after the first number
+        {5, {15, 10, 12, 7, 0}},   // inside the second number
+        {9, {15, 11, 13, 7, 0}},   // the fourth number reaches the failing read
+        {12, {15, 11, 13, 7, 0}},  // the fifth number's end is not yet known
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.from);
+        PieceByPiece pieces{"15,11,13,7,1", 1, f.from};
+        ColourScheme colours;
+        EXPECT_EQ(readColourNumbers(pieces.source(), colours), err::deviceIoError);
+        EXPECT_EQ(rolesOf(colours), f.roles);
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +95,39 @@ TEST_F(ColourSchemeLoaderTest, TakesTheColoursFromFarbenDatAndNotesAMonochromeSc
         EXPECT_EQ(state.lastError, c.lastError);
         EXPECT_EQ(files.openCount(), 0);
     }
+}
+
+// A colour file far larger than the memory the program may use gives its
+// colours: only its start is read. The file is sparse (no room on the disk);
+// the limit binds the whole process, so the loading happens in a child.
+// Sanitizers reserve address space of their own, so the limit cannot be
+// set under them.
+TEST_F(ColourSchemeLoaderTest, AHugeColourFileIsReadOnlyAsFarAsItsNumbers)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#endif
+#endif
+    writeColourFile("15,11,13,7,1\r\n");
+    fs::resize_file(directory / "FARBEN.DAT", 8ULL << 30);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 256UL << 20;
+        ::setrlimit(RLIMIT_AS, &limit);
+        loadColourScheme(state, console, files, "");
+        const bool right = rolesOf(state.colours) == Roles{15, 1, 11, 13, 7, 1, false} &&
+                           state.lastError == err::none && files.openCount() == 0;
+        ::_exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
