@@ -86,7 +86,7 @@ std::optional<Key> TerminalDevice::pollKey()
     readInput();
     if (keys_.empty() && decoder_.pending()) {
         const auto idle = std::chrono::duration_cast<milliseconds>(Clock::now() - lastByte_);
-        if (const auto key = decoder_.timeout(idle)) keys_.push_back(*key);
+        for (const Key& key : decoder_.timeout(idle)) keys_.push_back(key);
     }
     if (keys_.empty()) return std::nullopt;
     const Key key = keys_.front();
