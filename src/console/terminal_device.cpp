@@ -84,6 +84,17 @@ void TerminalDevice::readInput()
 std::optional<Key> TerminalDevice::pollKey()
 {
     readInput();
+    if (keys_.empty() && decoder_.escapePending()) {
+        // A lone ESC: wait out the rest of the pause for a sequence behind it,
+        // so that this poll already tells the ESC key (the conversion polls
+        // only once a class, and the ESC must stop it before the next).
+        const auto idle = std::chrono::duration_cast<milliseconds>(Clock::now() - lastByte_);
+        if (idle < KeyDecoder::escapePause) {
+            const milliseconds rest = KeyDecoder::escapePause - idle + milliseconds{1};
+            if (!posix::waitForInput(static_cast<int>(rest.count()))) terminalGone();
+            readInput();
+        }
+    }
     if (keys_.empty() && decoder_.pending()) {
         const auto idle = std::chrono::duration_cast<milliseconds>(Clock::now() - lastByte_);
         for (const Key& key : decoder_.timeout(idle)) keys_.push_back(key);
