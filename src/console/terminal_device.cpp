@@ -13,6 +13,8 @@ using std::chrono::milliseconds;
 
 // Where lock keys can be read, their letters follow them this closely.
 constexpr milliseconds lockPollInterval{100};
+// While the program works, what it draws reaches the terminal this soon.
+constexpr std::chrono::microseconds frameInterval{33'333};
 
 TerminalCapabilities currentSize(TerminalCapabilities terminal)
 {
@@ -62,9 +64,15 @@ void TerminalDevice::present(const ScreenBuffer& screen)
         renderer_.invalidate();
     }
     const std::string bytes = renderer_.render(screen, terminal_);
+    lastPresent_ = Clock::now();
     if (bytes.empty()) return;
     if (!posix::writeAll(bytes)) terminalGone();
     posix::setLeaveBytes(renderer_.leave());
+}
+
+void TerminalDevice::update(const ScreenBuffer& screen)
+{
+    if (Clock::now() - lastPresent_ >= frameInterval) present(screen);
 }
 
 void TerminalDevice::readInput()

@@ -26,6 +26,8 @@ public:
     void restore();
 
     void present(const ScreenBuffer& screen) override;
+    // At most one frame every 1/30 s between key polls.
+    void update(const ScreenBuffer& screen) override;
     std::optional<Key> pollKey() override;
     void waitForInput() override;
     std::uint8_t lockKeyState() override;
@@ -50,6 +52,7 @@ private:
     bool open_ = true;
     std::deque<Key> keys_;
     Clock::time_point lastByte_ = Clock::now();
+    Clock::time_point lastPresent_ = Clock::now();
 };
 
 }  // namespace rur

@@ -1,5 +1,7 @@
 """rur-s while it works, with its file operations slowed by strace's fault
-injection (a delay before chosen system calls on chosen paths): an ESC
+injection (a delay before chosen system calls on chosen paths): the screen
+on the terminal keeps up with the program ("Bitte warten!" during the
+directory scan, a class's lines while that class is written), and an ESC
 typed while a class is converted stops the conversion before the next."""
 
 import os
@@ -14,6 +16,7 @@ from test_hostile import COMPLETION, FIRST_SCREEN, SECOND_SCREEN, Workspace, typ
 
 CLASSES = [b"5a   ", b"6b   ", b"7c   ", b"8d   "]
 PUPILS = 3
+WAITING = "Bitte warten!"
 
 
 def four_classes():
@@ -64,6 +67,37 @@ class WhileItWorks(unittest.TestCase):
         tmux.wait_for(SECOND_SCREEN, timeout=10)
         tmux.send_keys("Enter")
         return tmux
+
+    def test_bitte_warten_is_on_the_terminal_during_the_directory_scan(self):
+        workspace = Workspace(self, bytes(four_classes().build()))
+        # Each read of DATEN takes half a second.
+        command = slowed([workspace.daten], ["pread64", "read"], 500)
+        tmux = self.start_list(workspace, command)
+        wait_until(self, lambda: any(WAITING in row for row in tmux.screen()), "no " + WAITING, timeout=3, tmux=tmux)
+        # It stands there while the scan still runs: no class file yet.
+        self.assertEqual(workspace.files(), [])
+
+    def test_a_class_lines_appear_while_the_class_is_written(self):
+        workspace = Workspace(self, bytes(four_classes().build()))
+        command = slowed(self.class_file_paths(workspace), ["pwrite64", "write"], 300)
+        tmux = self.start_list(workspace, command)
+        surname, first, _ = invented_pupils(1)[0]
+        line = f"5a___ {first.decode('cp437')} {surname.decode('cp437')}"
+        nam = os.path.join(workspace.run, file_names(CLASSES[0])[1])
+
+        def pupil_written():
+            try:
+                with open(nam, "rb") as f:
+                    return f.read(21)[1:].startswith(surname)
+            except FileNotFoundError:
+                return False
+
+        wait_until(self, lambda: any(line in row for row in tmux.screen()) or pupil_written(),
+                   "the first pupil neither shown nor written", tmux=tmux)
+        self.assertFalse(pupil_written(), "the pupil was written before its line reached the terminal")
+        tmux.send_keys("Escape")
+        tmux.wait_for(COMPLETION, timeout=30)
+        self.assertEqual(tmux.wait_exit(), 0)
 
     def test_esc_during_the_first_of_four_classes_gives_its_files_only(self):
         workspace = Workspace(self, bytes(four_classes().build()))
