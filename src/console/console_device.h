@@ -25,6 +25,11 @@ public:
 
     // Brings the user's screen up to date with `screen`.
     virtual void present(const ScreenBuffer& screen) = 0;
+    // The program has drawn a part of `screen` while it works. A device that
+    // shows it live brings the user's screen up to date when a frame is due,
+    // so that work between two key polls is seen as it goes, without a frame
+    // for every change.
+    virtual void update(const ScreenBuffer&) {}
     // Never waits.
     virtual std::optional<Key> pollKey() = 0;
     // Sleeps until a key may be there or the clock's next second has begun,

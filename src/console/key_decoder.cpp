@@ -1,45 +1,14 @@
 #include "console/key_decoder.h"
 
-#include <array>
 #include <optional>
-#include <string_view>
 
 #include "base/cp437.h"
+#include "console/key_sequences.h"
 
 namespace rur {
 namespace {
 
-struct Spelling {
-    std::string_view afterEscape;
-    std::uint8_t scanCode;
-};
-
-// Every spelling of an extended key that the common terminals send, written
-// without the leading ESC. Sequences not listed here are swallowed.
-constexpr std::array spellings = {
-    // Cursor keys: normal and application cursor mode.
-    Spelling{"[A", keys::up}, Spelling{"OA", keys::up},
-    Spelling{"[B", keys::down}, Spelling{"OB", keys::down},
-    Spelling{"[C", keys::right}, Spelling{"OC", keys::right},
-    Spelling{"[D", keys::left}, Spelling{"OD", keys::left},
-    // Home and End: xterm, tmux/screen and the Linux console, rxvt.
-    Spelling{"[H", keys::home}, Spelling{"OH", keys::home}, Spelling{"[1~", keys::home}, Spelling{"[7~", keys::home},
-    Spelling{"[F", keys::end}, Spelling{"OF", keys::end}, Spelling{"[4~", keys::end}, Spelling{"[8~", keys::end},
-    Spelling{"[2~", keys::insert}, Spelling{"[3~", keys::del},
-    Spelling{"[5~", keys::pageUp}, Spelling{"[6~", keys::pageDown},
-    // Ctrl+Home: xterm and tmux, rxvt, old xterm.
-    Spelling{"[1;5H", keys::ctrlHome}, Spelling{"[7^", keys::ctrlHome}, Spelling{"O5H", keys::ctrlHome},
-    Spelling{"[1;5~", keys::ctrlHome},
-    // F1-F4: vt100/xterm, rxvt and vt220, Linux console.
-    Spelling{"OP", 59}, Spelling{"[11~", 59}, Spelling{"[[A", 59},
-    Spelling{"OQ", 60}, Spelling{"[12~", 60}, Spelling{"[[B", 60},
-    Spelling{"OR", 61}, Spelling{"[13~", 61}, Spelling{"[[C", 61},
-    Spelling{"OS", 62}, Spelling{"[14~", 62}, Spelling{"[[D", 62},
-    Spelling{"[15~", 63}, Spelling{"[[E", 63},
-    Spelling{"[17~", 64}, Spelling{"[18~", 65}, Spelling{"[19~", 66}, Spelling{"[20~", 67}, Spelling{"[21~", 68},
-};
-
-constexpr std::size_t longestKept = 16;  // longer sequences are swallowed unread
+constexpr std::size_t longestKept = 16;  // longer sequences are no PC key
 
 bool isParameter(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isIntermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
@@ -60,65 +29,71 @@ std::optional<Key> typedCharacter(char32_t codePoint)
 void KeyDecoder::reset()
 {
     state_ = State::ground;
+    escapes_ = 0;
+    alt_ = false;
     sequence_.clear();
     codePoint_ = 0;
     continuationBytes_ = 0;
 }
 
+void KeyDecoder::emit(Key key, std::vector<Key>& out)
+{
+    out.push_back(alt_ ? withAlt(key) : key);
+    reset();
+}
+
 void KeyDecoder::finishSequence(std::vector<Key>& out)
 {
-    for (const Spelling& spelling : spellings) {
-        if (spelling.afterEscape == sequence_) {
-            out.push_back(Key{spelling.scanCode, true});
-            break;
-        }
+    out.push_back(sequence_.size() >= longestKept ? Key{keys::unknown, true} : keyOfSequence(sequence_, alt_));
+    reset();
+}
+
+void KeyDecoder::abandonSequence(std::vector<Key>& out)
+{
+    if (state_ == State::escape) {
+        for (int i = 0; i < escapes_; ++i) out.push_back(Key{keys::escape});
+    } else if (state_ == State::utf8) {
+        // Half a character: a key typed with Alt is still a key press.
+        if (alt_) out.push_back(Key{keys::unknown, true});
+    } else if (sequence_.size() == 1) {
+        // ESC [ and ESC O alone are what Alt+[ and Alt+O send.
+        out.push_back(withAlt(Key{static_cast<std::uint8_t>(sequence_.front())}));
+    } else {
+        out.push_back(Key{keys::unknown, true});
     }
     reset();
 }
 
 void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out)
 {
-    reset();
     if (byte == 27) {
         state_ = State::escape;
-    } else if (byte == '\r' || byte == '\n') {
-        out.push_back(Key{keys::enter});
+        escapes_ = 1;
     } else if (byte == 127 || byte == 8) {
-        out.push_back(Key{keys::backspace});
+        emit(Key{keys::backspace}, out);
     } else if (byte == 0) {
-        // Ctrl+Space: a zero would read as the start of an extended key.
+        emit(Key{keys::nul, true}, out);
     } else if (byte < 128) {
-        out.push_back(Key{byte});
+        emit(Key{byte}, out);
     } else if (!utf8Input_) {
-        if (byte >= 160) {
-            if (const auto key = typedCharacter(byte)) out.push_back(*key);
-        }
-    } else if (byte >= 0xC2 && byte <= 0xDF) {
+        const auto key = byte >= 160 ? typedCharacter(byte) : std::nullopt;
+        if (key || alt_) emit(key.value_or(Key{keys::unknown, true}), out);
+        reset();
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
         state_ = State::utf8;
-        codePoint_ = byte & 0x1Fu;
-        continuationBytes_ = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        state_ = State::utf8;
-        codePoint_ = byte & 0x0Fu;
-        continuationBytes_ = 2;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        state_ = State::utf8;
-        codePoint_ = byte & 0x07u;
-        continuationBytes_ = 3;
+        continuationBytes_ = byte <= 0xDF ? 1 : byte <= 0xEF ? 2 : 3;
+        codePoint_ = byte & (byte <= 0xDF ? 0x1Fu : byte <= 0xEF ? 0x0Fu : 0x07u);
+    } else {
+        // Not the start of a character.
+        if (alt_) out.push_back(Key{keys::unknown, true});
+        reset();
     }
-    // Any other byte is not the start of a character; it is ignored.
 }
 
 std::vector<Key> KeyDecoder::feed(std::uint8_t byte, std::chrono::milliseconds sinceLastByte)
 {
     std::vector<Key> out;
-    if (pending() && sinceLastByte >= escapePause) {
-        if (const auto key = timeout(sinceLastByte)) out.push_back(*key);
-    }
-
-    auto keep = [this](std::uint8_t b) {
-        if (sequence_.size() < longestKept) sequence_ += static_cast<char>(b);
-    };
+    if (pending() && sinceLastByte >= escapePause) abandonSequence(out);
 
     switch (state_) {
     case State::ground:
@@ -127,71 +102,64 @@ std::vector<Key> KeyDecoder::feed(std::uint8_t byte, std::chrono::milliseconds s
     case State::escape:
         if (byte == '[') {
             state_ = State::csi;
-            keep(byte);
+            alt_ = escapes_ > 1;
+            sequence_ += '[';
         } else if (byte == 'O') {
             state_ = State::ss3;
-            keep(byte);
+            alt_ = escapes_ > 1;
+            sequence_ += 'O';
+        } else if (byte == 27) {
+            // ESC ESC may be Alt with a sequence (rxvt's Alt+Up), or two ESCs.
+            if (escapes_ > 1) out.push_back(Key{keys::escape});
+            escapes_ = 2;
         } else {
-            // ESC typed before another key.
-            out.push_back(Key{keys::escape});
+            if (escapes_ > 1) out.push_back(Key{keys::escape});
+            // The key sent after an ESC at once: that key with Alt.
+            reset();
+            alt_ = true;
             start(byte, out);
         }
         break;
     case State::csi:
-        if (sequence_ == "[" && byte == '[') {
-            state_ = State::linuxFunction;
-            keep(byte);
-        } else if (isParameter(byte) || (isIntermediate(byte) && byte != '$')) {
-            keep(byte);
-        } else if (isFinal(byte) || byte == '$') {
-            // rxvt ends shifted keys with '$'.
-            keep(byte);
-            finishSequence(out);
-        } else {
-            start(byte, out);
-        }
-        break;
     case State::ss3:
-        if (isParameter(byte)) {
-            keep(byte);
-        } else if (isFinal(byte)) {
-            keep(byte);
+        if (state_ == State::csi && sequence_ == "[" && byte == '[') {
+            sequence_ += '[';  // the Linux console's F1-F5
+        } else if (isParameter(byte) || (state_ == State::csi && isIntermediate(byte) && byte != '$')) {
+            if (sequence_.size() < longestKept) sequence_ += static_cast<char>(byte);
+        } else if (isFinal(byte) || (state_ == State::csi && byte == '$')) {
+            // rxvt ends shifted keys with '$'.
+            if (sequence_.size() < longestKept) sequence_ += static_cast<char>(byte);
             finishSequence(out);
         } else {
-            start(byte, out);
-        }
-        break;
-    case State::linuxFunction:
-        if (isFinal(byte)) {
-            keep(byte);
-            finishSequence(out);
-        } else {
+            abandonSequence(out);
             start(byte, out);
         }
         break;
     case State::utf8:
         if ((byte & 0xC0u) != 0x80u) {
+            abandonSequence(out);
             start(byte, out);
             break;
         }
         codePoint_ = (codePoint_ << 6) | (byte & 0x3Fu);
         if (--continuationBytes_ == 0) {
             const auto key = typedCharacter(codePoint_);
-            reset();
-            if (key) out.push_back(*key);
+            if (key || alt_) {
+                emit(key.value_or(Key{keys::unknown, true}), out);
+            } else {
+                reset();
+            }
         }
         break;
     }
     return out;
 }
 
-std::optional<Key> KeyDecoder::timeout(std::chrono::milliseconds idle)
+std::vector<Key> KeyDecoder::timeout(std::chrono::milliseconds idle)
 {
-    if (!pending() || idle < escapePause) return std::nullopt;
-    const bool loneEscape = state_ == State::escape;
-    reset();
-    if (loneEscape) return Key{keys::escape};
-    return std::nullopt;
+    std::vector<Key> out;
+    if (pending() && idle >= escapePause) abandonSequence(out);
+    return out;
 }
 
 }  // namespace rur

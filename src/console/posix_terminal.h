@@ -6,15 +6,13 @@
 #include <string_view>
 
 #include "console/console_device.h"
+#include "console/terminal_port.h"
 
 // Every system call of the terminal layer, so that another platform's console
 // replaces this file and terminal_device.cpp and nothing above them.
 namespace rur::posix {
 
-struct TerminalSize {
-    int rows = 24;
-    int columns = 80;
-};
+using rur::TerminalSize;
 
 // Opens the controlling terminal (/dev/tty), keeps its modes and switches it
 // to raw input (Ctrl+C still interrupts and Ctrl+Z still stops; Ctrl+\ is an

@@ -5,18 +5,15 @@
 #include <string>
 
 #include "console/posix_terminal.h"
+#include "console/posix_terminal_port.h"
 
 namespace rur {
 namespace {
 
 using std::chrono::milliseconds;
 
-// Where lock keys can be read, their letters follow them this closely.
-constexpr milliseconds lockPollInterval{100};
-
-TerminalCapabilities currentSize(TerminalCapabilities terminal)
+TerminalCapabilities withSize(TerminalCapabilities terminal, TerminalSize size)
 {
-    const posix::TerminalSize size = posix::terminalSize();
     terminal.rows = size.rows;
     terminal.columns = size.columns;
     return terminal;
@@ -26,18 +23,20 @@ TerminalCapabilities currentSize(TerminalCapabilities terminal)
 
 std::unique_ptr<TerminalDevice> TerminalDevice::open()
 {
-    if (!posix::openTerminal()) return nullptr;
-    TerminalCapabilities terminal;
-    terminal.utf8 = posix::localeIsUtf8();
-    terminal.colours = posix::colourCount();
-    terminal = currentSize(terminal);
-    const bool locksReadable = posix::keyboardLocks().has_value();
-    return std::unique_ptr<TerminalDevice>(new TerminalDevice(terminal, locksReadable));
+    std::unique_ptr<TerminalPort> port = PosixTerminalPort::open();
+    if (!port) return nullptr;
+    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount());
 }
 
-TerminalDevice::TerminalDevice(const TerminalCapabilities& terminal, bool locksReadable)
-    : decoder_(terminal.utf8), terminal_(terminal), locksReadable_(locksReadable)
+TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours)
+    : port_(std::move(port)), decoder_(utf8)
 {
+    terminal_.utf8 = utf8;
+    terminal_.colours = colours;
+    terminal_ = withSize(terminal_, port_->size());
+    locksReadable_ = port_->lockKeys().has_value();
+    lastByte_ = port_->now();
+    lastPresent_ = lastByte_;
 }
 
 TerminalDevice::~TerminalDevice() { restore(); }
@@ -46,7 +45,7 @@ void TerminalDevice::restore()
 {
     if (!open_) return;
     open_ = false;
-    posix::closeTerminal(renderer_.leave());
+    port_->close(renderer_.leave());
 }
 
 void TerminalDevice::terminalGone()
@@ -57,36 +56,52 @@ void TerminalDevice::terminalGone()
 
 void TerminalDevice::present(const ScreenBuffer& screen)
 {
-    if (posix::takeRedrawRequest()) {
-        terminal_ = currentSize(terminal_);
+    if (port_->takeRedrawRequest()) {
+        terminal_ = withSize(terminal_, port_->size());
         renderer_.invalidate();
     }
     const std::string bytes = renderer_.render(screen, terminal_);
+    lastPresent_ = port_->now();
     if (bytes.empty()) return;
-    if (!posix::writeAll(bytes)) terminalGone();
-    posix::setLeaveBytes(renderer_.leave());
+    if (!port_->write(bytes)) terminalGone();
+    port_->setLeaveBytes(renderer_.leave());
+}
+
+void TerminalDevice::update(const ScreenBuffer& screen)
+{
+    if (port_->now() - lastPresent_ >= frameInterval) present(screen);
+}
+
+milliseconds TerminalDevice::sinceLastByte()
+{
+    return std::chrono::duration_cast<milliseconds>(port_->now() - lastByte_);
 }
 
 void TerminalDevice::readInput()
 {
     std::string bytes;
-    if (!posix::readAvailable(bytes)) terminalGone();
+    if (!port_->readAvailable(bytes)) terminalGone();
     if (bytes.empty()) return;
-    const Clock::time_point now = Clock::now();
-    auto since = std::chrono::duration_cast<milliseconds>(now - lastByte_);
+    auto since = sinceLastByte();
     for (const char byte : bytes) {
         for (const Key& key : decoder_.feed(static_cast<std::uint8_t>(byte), since)) keys_.push_back(key);
         since = milliseconds{0};
     }
-    lastByte_ = now;
+    lastByte_ = port_->now();
 }
 
 std::optional<Key> TerminalDevice::pollKey()
 {
     readInput();
+    if (keys_.empty() && decoder_.escapePending() && sinceLastByte() < KeyDecoder::escapePause) {
+        // A lone ESC: wait out the rest of the pause for a sequence behind it,
+        // so that this poll already tells the ESC key (the conversion polls
+        // only once a class, and the ESC must stop it before the next).
+        if (!port_->waitForInput(KeyDecoder::escapePause - sinceLastByte() + milliseconds{1})) terminalGone();
+        readInput();
+    }
     if (keys_.empty() && decoder_.pending()) {
-        const auto idle = std::chrono::duration_cast<milliseconds>(Clock::now() - lastByte_);
-        if (const auto key = decoder_.timeout(idle)) keys_.push_back(*key);
+        for (const Key& key : decoder_.timeout(sinceLastByte())) keys_.push_back(key);
     }
     if (keys_.empty()) return std::nullopt;
     const Key key = keys_.front();
@@ -98,30 +113,28 @@ void TerminalDevice::waitForInput()
 {
     if (!keys_.empty()) return;
     // Wake just after the clock's next second, so the clock on screen moves on time.
-    const auto sinceEpoch = std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-    milliseconds timeout = milliseconds{1000} - sinceEpoch % 1000 + milliseconds{1};
+    milliseconds timeout = milliseconds{1000} - port_->sinceSecondBegan() + milliseconds{1};
     if (decoder_.pending()) {
-        const auto idle = std::chrono::duration_cast<milliseconds>(Clock::now() - lastByte_);
-        timeout = std::min(timeout, std::max(KeyDecoder::escapePause - idle + milliseconds{1}, milliseconds{0}));
+        timeout = std::min(timeout, std::max(KeyDecoder::escapePause - sinceLastByte() + milliseconds{1}, milliseconds{0}));
     }
     if (locksReadable_) timeout = std::min(timeout, lockPollInterval);
-    if (!posix::waitForInput(static_cast<int>(timeout.count()))) terminalGone();
+    if (!port_->waitForInput(timeout)) terminalGone();
 }
 
 std::uint8_t TerminalDevice::lockKeyState()
 {
     if (!locksReadable_) return 0;
-    return posix::keyboardLocks().value_or(0);
+    return port_->lockKeys().value_or(0);
 }
 
 bool TerminalDevice::isMonochrome() { return terminal_.colours < 8; }
 
-LocalTime TerminalDevice::localTime() { return posix::localTime(); }
+LocalTime TerminalDevice::localTime() { return port_->localTime(); }
 
 void TerminalDevice::playTone(int, int)
 {
     // The terminal's bell is the one sound it has; pitch and length are its own.
-    posix::writeAll("\a");
+    port_->write("\a");
 }
 
 void TerminalDevice::disableSoftKeys()

@@ -6,17 +6,25 @@
 
 #include "console/console_device.h"
 #include "console/key_decoder.h"
+#include "console/terminal_port.h"
 #include "console/terminal_renderer.h"
 
 namespace rur {
 
-// The PC console on the user's Unix terminal: the screen drawn by the
-// renderer, keys read through the decoder, the clock from local time.
+// The PC console on a byte terminal: the screen drawn by the renderer, keys
+// read through the decoder, the clock and the terminal itself from the port.
 class TerminalDevice final : public ConsoleDevice {
 public:
+    // Where lock keys can be read, their letters follow them this closely.
+    static constexpr std::chrono::milliseconds lockPollInterval{100};
+    // While the program works, what it draws reaches the terminal this soon.
+    static constexpr std::chrono::microseconds frameInterval{33'333};
+
     // The device on the process's terminal; empty when there is none.
     static std::unique_ptr<TerminalDevice> open();
 
+    // `utf8`: the terminal takes UTF-8; `colours` as terminfo tells them.
+    TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours);
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
     ~TerminalDevice() override;
@@ -26,6 +34,8 @@ public:
     void restore();
 
     void present(const ScreenBuffer& screen) override;
+    // At most one frame every frameInterval between key polls.
+    void update(const ScreenBuffer& screen) override;
     std::optional<Key> pollKey() override;
     void waitForInput() override;
     std::uint8_t lockKeyState() override;
@@ -35,21 +45,21 @@ public:
     void disableSoftKeys() override;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    TerminalDevice(const TerminalCapabilities& terminal, bool locksReadable);
     void readInput();
+    std::chrono::milliseconds sinceLastByte();
     // The terminal went away (end of input, hang-up): nobody is left to see
     // or type anything, so the program ends here instead of spinning.
     [[noreturn]] void terminalGone();
 
+    std::unique_ptr<TerminalPort> port_;
     TerminalRenderer renderer_;
     KeyDecoder decoder_;
     TerminalCapabilities terminal_;
     bool locksReadable_;
     bool open_ = true;
     std::deque<Key> keys_;
-    Clock::time_point lastByte_ = Clock::now();
+    TerminalPort::Clock::time_point lastByte_;
+    TerminalPort::Clock::time_point lastPresent_;
 };
 
 }  // namespace rur

@@ -81,6 +81,10 @@ void TextConsole::writeLine(std::string_view text)
     // A row filled to column 80 already owes its line break; pay it once.
     breakPending_ = false;
     lineBreak();
+    // A finished line is where a frame may go out while the program works:
+    // a list appears whole line by line, as soon as each is written when the
+    // work is slow, and at no more frames a second than the device allows.
+    device_.update(screen_);
 }
 
 void TextConsole::tabTo(int column)

@@ -23,6 +23,7 @@ public:
     void showCursor(bool visible);
     void setColours(int foreground, int background);
     void write(std::string_view text);
+    // Also offers the screen to the device (ConsoleDevice::update).
     void writeLine(std::string_view text);
     void tabTo(int column);
     void setScrollRegion(int top, int bottom);

@@ -72,6 +72,7 @@ std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& con
         if (directory.back() != '\\') directory += '\\';
         std::string datenPath = directory + "DATEN";
 
+        console.flush();  // the terminal shows the screen before a file operation that may take long
         state.lastError = err::none;
         if (const auto file = files.openForReading(datenPath)) files.close(*file);
         if (state.lastError == err::none) return datenPath;
@@ -179,6 +180,7 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
     console.moveCursor(12, 35);
     console.write("Bitte warten!");
 
+    console.flush();
     state.lastError = err::none;
     std::optional<DatenFile> daten = openDatenFile(files, *datenPath);
     if (!daten) {
@@ -202,6 +204,7 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
 
     // The reader starts afresh for the second pass.
     daten.reset();
+    console.flush();
     state.lastError = err::none;
     daten = openDatenFile(files, *datenPath);
     if (!daten) {

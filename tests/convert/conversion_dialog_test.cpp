@@ -211,6 +211,20 @@ TEST_F(ConversionDialogTest, EachClassIsWrittenWholeInsideOneHold)
                                     }));
 }
 
+TEST_F(ConversionDialogTest, BitteWartenReachesTheTerminalBeforeTheDirectoryScan)
+{
+    writeDaten(threeClasses());
+    typePathAndConfirm();
+
+    runConversion(state, console, files, interruptions);
+
+    const auto waiting = std::find_if(device.frames.begin(), device.frames.end(), [](const ScreenBuffer& frame) {
+        return cellsText(frame, 12, 35, 47) == "Bitte warten!";
+    });
+    ASSERT_NE(waiting, device.frames.end());
+    EXPECT_EQ(cellsText(*waiting, 24, 30, 50), " Abbruch mit >>ESC<< ");
+}
+
 TEST_F(ConversionDialogTest, EscInTheFieldOrAtAnInformationScreenWritesNothing)
 {
     for (const std::string script : {"\x1b", "daten\r\x1b", "daten\rx\x1b"}) {

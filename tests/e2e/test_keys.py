@@ -1,11 +1,13 @@
 """The key mapping through a real terminal: tmux presses keys, keyprobe shows
-what the console's pollKey returned for each."""
+what the console's pollKey returned for each; and rur-s itself given keys
+that terminals send as sequences (Alt+X, F12)."""
 
 import time
 import unittest
 
 import e2e_args
 from e2e_args import programs
+from test_hostile import COMPLETION, FIRST_SCREEN, PROMPT_HELP, SECOND_SCREEN, Workspace, two_classes
 from tmux_harness import TmuxSession
 
 # (how tmux presses it, what pollKey returns)
@@ -29,6 +31,24 @@ KEYS = [
     ("Enter", "KEY 13"),
     ("Tab", "KEY 9"),
     ("x", "KEY 120"),
+    ("M-x", "KEY 0 45"),
+    ("M-q", "KEY 0 16"),
+    ("M-1", "KEY 0 120"),
+    ("M-=", "KEY 0 131"),
+    ("F11", "KEY 0 133"),
+    ("F12", "KEY 0 134"),
+    ("S-F1", "KEY 0 84"),
+    ("C-F1", "KEY 0 94"),
+    ("M-F1", "KEY 0 104"),
+    ("S-F12", "KEY 0 136"),
+    ("BTab", "KEY 0 15"),
+    ("C-Left", "KEY 0 115"),
+    ("C-Right", "KEY 0 116"),
+    ("C-End", "KEY 0 117"),
+    ("C-NPage", "KEY 0 118"),
+    ("C-PPage", "KEY 0 132"),
+    ("M-Up", "KEY 0 152"),
+    ("C-j", "KEY 10"),
 ]
 
 # (typed as UTF-8, what pollKey returns)
@@ -65,6 +85,42 @@ class KeysThroughTheTerminal(unittest.TestCase):
             if time.monotonic() > deadline:
                 self.fail(f"after {key}:\n" + "\n".join(tmux.screen()))
             time.sleep(0.02)
+
+
+class SequenceKeysInRurS(unittest.TestCase):
+    def field(self, tmux):
+        return tmux.screen()[9][9:69].rstrip()
+
+    def test_alt_x_in_the_path_field_is_refused_and_ends_nothing(self):
+        workspace = Workspace(self, bytes(two_classes().build()))
+        tmux = workspace.start(self)
+        tmux.wait_for(PROMPT_HELP)
+        tmux.send_text("..")
+        tmux.send_keys("M-x")
+        tmux.send_text("\\DATA")
+        deadline = time.monotonic() + 5
+        while self.field(tmux) != "..\\DATA":
+            if time.monotonic() > deadline:
+                self.fail("\n".join(tmux.screen()))
+            time.sleep(0.02)
+        self.assertIsNone(tmux.exit_status())
+        tmux.send_keys("Escape")
+        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(workspace.files(), [])
+
+    def test_f12_and_alt_x_end_the_key_waits_without_the_abort(self):
+        workspace = Workspace(self, bytes(two_classes().build()))
+        tmux = workspace.start(self)
+        tmux.wait_for(PROMPT_HELP)
+        tmux.send_text("..\\DATA")
+        tmux.send_keys("Enter")
+        tmux.wait_for(FIRST_SCREEN)
+        tmux.send_keys("F12")
+        tmux.wait_for(SECOND_SCREEN)
+        tmux.send_keys("M-x")
+        tmux.wait_for(COMPLETION)
+        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(len(workspace.files()), 4)
 
 
 if __name__ == "__main__":

@@ -106,6 +106,10 @@ TEST_F(InputFieldTest, KeyScriptsGiveCellsCursorAndAbort)
          "A" + extended(71) + extended(79) + extended(82) + extended(83) + extended(72) + extended(80) +
              extended(59) + extended(68) + "B\r",
          true, " AB", ".hh", 12, false, false, "AB"},
+        {"Alt+X, F12, Shift+Tab, Ctrl+Right, Ctrl+End, NUL, a key the PC has not, and line feed refused", "",
+         "A" + extended(45) + extended('\x86') + extended(15) + extended(116) + extended(117) + extended(3) +
+             extended(0) + "\nB\r",
+         true, " AB", ".hh", 12, false, false, "AB"},
         {"extended keys with codes 8, 21, 225 and 13 count as the plain code", "",
          "ABC" + extended(8) + extended(21) + extended('\xE1') + extended(13), false, " AB\x15\xE1", ".hhhh", 14,
          false, false, "AB\x15\xE1"},

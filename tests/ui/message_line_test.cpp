@@ -78,6 +78,14 @@ TEST_F(MessageLineTest, AnyKeyEndsTheWaitAndOnlyPlainEscRequestsTheAbort)
         {"F1", Key{keys::f1, true}, false, false},
         {"cursor left", Key{keys::left, true}, false, false},
         {"Alt+] (extended key with scan code 27)", Key{27, true}, false, false},
+        {"F12", Key{keys::f12, true}, false, false},
+        {"Shift+Tab", Key{keys::shiftTab, true}, false, false},
+        {"Shift+F1", Key{84, true}, false, false},
+        {"Ctrl+Right", Key{keys::ctrlRight, true}, false, false},
+        {"Ctrl+End", Key{keys::ctrlEnd, true}, false, false},
+        {"Alt+X", Key{45, true}, false, false},
+        {"a key the PC has no code for", Key{keys::unknown, true}, false, false},
+        {"line feed", Key{keys::lineFeed, false}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

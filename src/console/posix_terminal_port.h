@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "console/terminal_port.h"
+
+namespace rur {
+
+// The process's controlling terminal as a TerminalPort (posix_terminal.h
+// holds the system calls and the signal handlers behind it).
+class PosixTerminalPort final : public TerminalPort {
+public:
+    // Opens the terminal and switches it to raw input; empty when the
+    // process has none.
+    static std::unique_ptr<PosixTerminalPort> open();
+
+    bool write(std::string_view bytes) override;
+    bool readAvailable(std::string& bytes) override;
+    bool waitForInput(std::chrono::milliseconds timeout) override;
+    TerminalSize size() override;
+    bool takeRedrawRequest() override;
+    std::optional<std::uint8_t> lockKeys() override;
+    Clock::time_point now() override;
+    LocalTime localTime() override;
+    std::chrono::milliseconds sinceSecondBegan() override;
+    void setLeaveBytes(std::string_view bytes) override;
+    void close(std::string_view leaveBytes) override;
+
+private:
+    PosixTerminalPort() = default;
+};
+
+}  // namespace rur

@@ -1,0 +1,171 @@
+#include "console/terminal_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "support/fake_terminal_port.h"
+
+namespace rur {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+
+class TerminalDeviceTest : public ::testing::Test {
+protected:
+    testing::FakeTerminalPort* port = nullptr;
+    std::unique_ptr<TerminalDevice> device;
+
+    void open(std::optional<std::uint8_t> locks = std::nullopt, milliseconds wallAtStart = 0ms)
+    {
+        auto fake = std::make_unique<testing::FakeTerminalPort>();
+        fake->locks = locks;
+        fake->wallAtStart = wallAtStart;
+        port = fake.get();
+        device = std::make_unique<TerminalDevice>(std::move(fake), true, 256);
+    }
+
+    void SetUp() override { open(); }
+
+    ScreenBuffer screenWith(char character)
+    {
+        ScreenBuffer screen;
+        screen.at(5, 10).character = static_cast<std::uint8_t>(character);
+        return screen;
+    }
+};
+
+TEST_F(TerminalDeviceTest, AKeyWaitSleepsUntilTheNextSecondTheEscPauseOrTheLockPoll)
+{
+    struct Case {
+        const char* what;
+        milliseconds wallAtStart;
+        std::optional<std::uint8_t> locks;
+        std::string unfinished;  // input read by a poll 10 ms before the wait
+        milliseconds timeout;
+    };
+    const Case cases[] = {
+        {"a quarter into the second", 250ms, std::nullopt, "", 741ms},
+        {"at the end of the second", 995ms, std::nullopt, "", 996ms},
+        {"lock keys readable", 250ms, std::uint8_t{0}, "", 100ms},
+        {"half a sequence waits for the ESC pause", 250ms, std::nullopt, "\x1b[1;", 16ms},
+        {"half a character as well", 250ms, std::nullopt, "\xc3", 16ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.locks, c.wallAtStart);
+        port->input = c.unfinished;
+        EXPECT_EQ(device->pollKey(), std::nullopt);
+        port->advance(10ms);
+        device->waitForInput();
+        ASSERT_EQ(port->waits.size(), 1u);
+        EXPECT_EQ(port->waits.back(), c.timeout);
+    }
+}
+
+TEST_F(TerminalDeviceTest, TheWaitEndsWithTheSecondAndTheClockShowsIt)
+{
+    open(std::nullopt, 12h + 30min + 250ms);
+    EXPECT_EQ(device->localTime().second, 0);
+    device->waitForInput();
+    EXPECT_EQ(device->localTime().second, 1);
+    EXPECT_EQ(port->clock, 751ms);
+}
+
+TEST_F(TerminalDeviceTest, ALoneEscIsTheEscKeyByTheSamePoll)
+{
+    port->input = "\x1b";
+    EXPECT_EQ(device->pollKey(), (Key{keys::escape, false}));
+    ASSERT_EQ(port->waits.size(), 1u);
+    EXPECT_LE(port->waits.front(), KeyDecoder::escapePause + 1ms);
+    EXPECT_EQ(device->pollKey(), std::nullopt);
+}
+
+TEST_F(TerminalDeviceTest, TheRestOfASequenceArrivingDuringTheEscWaitMakesOneKey)
+{
+    port->input = "\x1b";
+    port->arrive(5ms, "[24~");
+    EXPECT_EQ(device->pollKey(), (Key{keys::f12, true}));
+    EXPECT_EQ(device->pollKey(), std::nullopt);
+    EXPECT_EQ(port->waits.size(), 1u);
+}
+
+TEST_F(TerminalDeviceTest, OtherKeysAreNeverWaitedFor)
+{
+    port->input = "a\x1b[A";
+    EXPECT_EQ(device->pollKey(), (Key{'a', false}));
+    EXPECT_EQ(device->pollKey(), (Key{keys::up, true}));
+    EXPECT_EQ(device->pollKey(), std::nullopt);
+    EXPECT_TRUE(port->waits.empty());
+    EXPECT_EQ(port->clock, 0ms);
+}
+
+TEST_F(TerminalDeviceTest, ARedrawRequestDrawsTheWholeScreenAgainAtItsNewSize)
+{
+    const ScreenBuffer screen = screenWith('x');
+    device->present(screen);
+    EXPECT_NE(port->output.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(port->leaveBytes, "\x1b[0m\x1b[1;1H\x1b[?25h");
+    port->output.clear();
+    device->present(screen);
+    EXPECT_EQ(port->output, "");
+
+    // A continue after a stop: the same size, drawn in full.
+    port->redrawRequested = true;
+    device->present(screen);
+    EXPECT_NE(port->output.find("\x1b[2J"), std::string::npos);
+    EXPECT_GE(port->output.size(), 2000u);  // every cell again
+    EXPECT_NE(port->output.find('x'), std::string::npos);
+
+    // A resize to fewer rows than the screen needs.
+    port->output.clear();
+    port->terminalSize = {20, 80};
+    port->redrawRequested = true;
+    device->present(screen);
+    EXPECT_NE(port->output.find("Fenster zu klein"), std::string::npos);
+}
+
+TEST_F(TerminalDeviceTest, WhileTheProgramWorksAFrameGoesOutAtMostEveryThirtiethOfASecond)
+{
+    device->present(screenWith('a'));
+    port->output.clear();
+
+    port->advance(10ms);
+    device->update(screenWith('b'));
+    EXPECT_EQ(port->output, "");  // too soon after the last frame
+
+    port->advance(TerminalDevice::frameInterval - 10ms);
+    device->update(screenWith('c'));
+    EXPECT_EQ(port->output, "\x1b[5;10Hc");
+
+    port->output.clear();
+    port->advance(1ms);
+    device->update(screenWith('d'));
+    EXPECT_EQ(port->output, "");
+    // A key poll shows the screen whatever the time.
+    device->present(screenWith('d'));
+    EXPECT_EQ(port->output, "\x1b[5;10Hd");
+}
+
+TEST_F(TerminalDeviceTest, WhenTheTerminalGoesAwayTheProgramEndsWithTheTerminalGivenBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::function<void(TerminalDevice&)> operations[] = {
+        [](TerminalDevice& d) { d.pollKey(); },
+        [](TerminalDevice& d) { d.waitForInput(); },
+        [](TerminalDevice& d) { d.present(ScreenBuffer{}); },
+    };
+    for (const auto& operation : operations) {
+        open();
+        port->gone = true;
+        port->announceClose = true;
+        EXPECT_EXIT(operation(*device), ::testing::ExitedWithCode(EXIT_FAILURE), "terminal given back");
+    }
+}
+
+}  // namespace
+}  // namespace rur
