@@ -62,8 +62,13 @@ void TerminalDevice::present(const ScreenBuffer& screen)
     }
     const std::string bytes = renderer_.render(screen, terminal_);
     lastPresent_ = port_->now();
-    if (bytes.empty()) return;
-    if (!port_->write(bytes)) terminalGone();
+    if (bytes.empty() || gone_) return;
+    // The screen is shown also while a class's files are written: end only
+    // at the next key poll or wait, which come between classes.
+    if (!port_->write(bytes)) {
+        gone_ = true;
+        return;
+    }
     port_->setLeaveBytes(renderer_.leave());
 }
 
@@ -80,7 +85,7 @@ milliseconds TerminalDevice::sinceLastByte()
 void TerminalDevice::readInput()
 {
     std::string bytes;
-    if (!port_->readAvailable(bytes)) terminalGone();
+    if (gone_ || !port_->readAvailable(bytes)) terminalGone();
     if (bytes.empty()) return;
     auto since = sinceLastByte();
     for (const char byte : bytes) {
@@ -111,6 +116,7 @@ std::optional<Key> TerminalDevice::pollKey()
 
 void TerminalDevice::waitForInput()
 {
+    if (gone_) terminalGone();
     if (!keys_.empty()) return;
     // Wake just after the clock's next second, so the clock on screen moves on time.
     milliseconds timeout = milliseconds{1000} - port_->sinceSecondBegan() + milliseconds{1};

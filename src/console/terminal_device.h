@@ -57,6 +57,8 @@ private:
     TerminalCapabilities terminal_;
     bool locksReadable_;
     bool open_ = true;
+    // A write to the terminal failed; the program ends at the next key poll.
+    bool gone_ = false;
     std::deque<Key> keys_;
     TerminalPort::Clock::time_point lastByte_;
     TerminalPort::Clock::time_point lastPresent_;

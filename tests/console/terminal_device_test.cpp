@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -157,7 +158,6 @@ TEST_F(TerminalDeviceTest, WhenTheTerminalGoesAwayTheProgramEndsWithTheTerminalG
     const std::function<void(TerminalDevice&)> operations[] = {
         [](TerminalDevice& d) { d.pollKey(); },
         [](TerminalDevice& d) { d.waitForInput(); },
-        [](TerminalDevice& d) { d.present(ScreenBuffer{}); },
     };
     for (const auto& operation : operations) {
         open();
@@ -165,6 +165,25 @@ TEST_F(TerminalDeviceTest, WhenTheTerminalGoesAwayTheProgramEndsWithTheTerminalG
         port->announceClose = true;
         EXPECT_EXIT(operation(*device), ::testing::ExitedWithCode(EXIT_FAILURE), "terminal given back");
     }
+}
+
+// Showing the screen happens also while a class's files are written; ending
+// there would leave the class half-written. The end waits for the next key
+// poll, which comes between classes.
+TEST_F(TerminalDeviceTest, ATerminalGoneWhileTheScreenIsShownEndsTheProgramAtTheNextPoll)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    open();
+    port->gone = true;
+    port->announceClose = true;
+    EXPECT_EXIT(
+        {
+            device->present(screenWith('x'));
+            device->update(screenWith('y'));
+            std::fputs("screen shown\n", stderr);
+            device->pollKey();
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "screen shown(.|\n)*terminal given back");
 }
 
 }  // namespace
