@@ -124,7 +124,16 @@ std::optional<Key> pcKeyFor(const ConsoleKeyEvent& event)
         if (event.virtualKey == '0') return extended(altDigitBase + 9);
         return std::nullopt;
     }
-    if (event.character == 0) return std::nullopt;
+    if (event.character == 0) {
+        // Some consoles (wine's) send these keys without their character.
+        switch (event.virtualKey) {
+        case winkey::escape: return Key{keys::escape};
+        case winkey::returnKey: return Key{keys::enter};
+        case winkey::back: return Key{keys::backspace};
+        case winkey::tab: return Key{keys::tab};
+        default: return std::nullopt;
+        }
+    }
     return typedCharacter(event.character);
 }
 

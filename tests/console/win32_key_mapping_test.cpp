@@ -36,6 +36,8 @@ TEST(Win32KeyMapping, EventsBecomeThePcKeysOfTheBios)
         {"Backspace", {winkey::back, 14, u'\b', 0}, character(keys::backspace)},
         {"Ctrl+Backspace", {winkey::back, 14, 127, ctrl}, character(keys::backspace)},
         {"ESC", {winkey::escape, 1, 27, 0}, character(keys::escape)},
+        {"ESC without its character, as wine sends it", {winkey::escape, 1, 0, 0}, character(keys::escape)},
+        {"Enter without its character", {winkey::returnKey, 28, 0, 0}, character(keys::enter)},
         {"Tab", {winkey::tab, 15, u'\t', 0}, character(keys::tab)},
         {"Shift+Tab", {winkey::tab, 15, u'\t', shift}, extendedKey(15)},
         {"Ctrl+A", {'A', 30, 1, ctrl}, character(1)},
