@@ -146,6 +146,19 @@ class UnderWine(unittest.TestCase):
         self.assertEqual(self.finish(tmux), 0)
 
 
+    def test_ctrl_c_gives_the_console_back_and_ends_the_program(self):
+        tmux = self.start(cwd=self.daten_dir)
+        tmux.send_text(".")
+        tmux.send_keys("Enter")
+        tmux.wait_for("Im angegebenen Unterverzeichnis")
+        self.assertEqual(tmux.query("#{cursor_flag}"), "0")  # hidden at the information screen
+        tmux.send_keys("C-c")
+        # Windows ends a program on Ctrl+C with STATUS_CONTROL_C_EXIT; sh sees its low byte.
+        self.assertEqual(tmux.wait_exit(timeout=10), 0xC000013A & 0xFF)
+        self.assertEqual(tmux.query("#{cursor_flag}"), "1")
+        self.assertEqual(os.listdir(self.daten_dir), ["DATEN"])
+
+
 def main():
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--wine", default="wine")
