@@ -159,6 +159,17 @@ class UnderWine(unittest.TestCase):
         self.assertEqual(os.listdir(self.daten_dir), ["DATEN"])
 
 
+    def test_without_a_console_it_refuses_in_one_line(self):
+        result = subprocess.run([windows.wine, programs.rur_s], cwd=self.daten_dir, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
+                                env=dict(os.environ, **WINE_ENV), timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"")
+        # A Windows text stream ends its line with CR LF.
+        self.assertEqual(result.stderr, b"rur-s: needs a console window to run in, but has none\r\n")
+        self.assertEqual(os.listdir(self.daten_dir), ["DATEN"])
+
+
 def main():
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--wine", default="wine")
