@@ -13,13 +13,16 @@ constexpr std::size_t classPartLength = 5;
 constexpr int placeholderCount = 40;
 
 // The class part and the suffix are the last 12 characters of a class file
-// name; in them nothing may leave the data directory or break the name.
+// name; in them nothing may leave the data directory or break the name, and
+// nothing that a PC's file system refuses in a name, so that a DATEN gives
+// the same class files on every system.
 bool isSafeClassFileName(std::string_view fileName)
 {
+    constexpr std::string_view refused = "/\\:<>\"|?*";
     const std::size_t tail = classPartLength + headerSuffix.size();
     const std::string_view checked = fileName.size() > tail ? fileName.substr(fileName.size() - tail) : fileName;
-    return std::none_of(checked.begin(), checked.end(), [](char c) {
-        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32;
+    return std::none_of(checked.begin(), checked.end(), [&](char c) {
+        return refused.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 32;
     });
 }
 

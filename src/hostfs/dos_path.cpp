@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "base/cp437.h"
 #include "hostfs/host_calls.h"
+#include "hostfs/windows_path.h"
 
 namespace rur {
 namespace {
@@ -136,9 +138,16 @@ std::string resolvedPath(const HostPathPlan& plan)
 
 MappedPath mapDosPath(std::string_view dosPath)
 {
+#ifdef _WIN32
+    // Windows reads DOS paths as typed and finds names whatever their case.
+    std::optional<std::string> native = windowsPath(dosPath);
+    if (!native) return {std::string(), err::badFileName};
+    return {std::move(*native), err::none};
+#else
     const std::optional<HostPathPlan> plan = planHostPath(dosPath, host::homeDirectory());
     if (!plan) return {std::string(), err::badFileName};
     return {resolvedPath(*plan), err::none};
+#endif
 }
 
 }  // namespace rur

@@ -1,12 +1,16 @@
 #include "convert/class_files.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -152,7 +156,9 @@ TEST_F(ClassFilesTest, AClassFileDifferingOnlyInCaseIsThatFile)
     testdata::writeFileBytes("5A___rur.dak", Bytes(50, 'x'));
     ASSERT_TRUE(writeHeaderFile(files, "5a___RUR.DAK", "5a___", 25));
     EXPECT_EQ(fileBytes("5A___rur.dak").size(), 13u);
-    EXPECT_FALSE(testdata::fileExists("5a___RUR.DAK"));
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(".")) names.push_back(item.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"5A___rur.dak"});
 }
 
 TEST_F(ClassFilesTest, AnUnsafeClassNameNeverMakesAFile)
@@ -162,7 +168,9 @@ TEST_F(ClassFilesTest, AnUnsafeClassNameNeverMakesAFile)
     testdata::WorkingDirectory work("arbeit");
     for (const std::string& stored :
          {std::string("a/b  "), std::string("..\\x "), std::string("../.."), std::string("C:xy "),
-          std::string("ab\0cd", 5), std::string("\x01" "abcd"), std::string("/tmp/")}) {
+          std::string("ab\0cd", 5), std::string("\x01" "abcd"), std::string("/tmp/"), std::string("a<b  "),
+          std::string("a>b  "), std::string("a\"b  "), std::string("a|b  "), std::string("ab?  "),
+          std::string("ab*  ")}) {
         ClassEntry entry{stored, {1, 1}, 2};
         const std::string header = classFileName(entry, "");
         const std::string names = nameFileName(header);
@@ -186,6 +194,7 @@ TEST_F(ClassFilesTest, AnUnsafeClassNameNeverMakesAFile)
     EXPECT_EQ(files.openCount(), 0);
 }
 
+#ifndef _WIN32
 // A file-size limit (its signal ignored) stands in for a full disk; it binds
 // the whole process, so the writing happens in a child.
 TEST_F(ClassFilesTest, AFailedWriteIsReportedWithDiskFull)
@@ -214,6 +223,7 @@ TEST_F(ClassFilesTest, AFailedWriteIsReportedWithDiskFull)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 // The conversion loop as the dialog drives it, without the screen.
 void convertAll(ProgramState& state, DosFiles& files, const std::string& datenPath)
@@ -259,8 +269,8 @@ TEST_F(ClassFilesTest, ConvertingTwiceGivesTheSameFilesAndLeavesDatenAlone)
                                    {}, {}};
     std::filesystem::create_directory("daten");
     ASSERT_TRUE(testdata::writeDaten("daten/DATEN", layout));
-    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, "daten/DATEN", old, 0), 0);
+    const auto old = std::filesystem::last_write_time("daten/DATEN") - std::chrono::hours(24 * 365);
+    std::filesystem::last_write_time("daten/DATEN", old);
     const Bytes datenBefore = fileBytes("daten/DATEN");
 
     convertAll(state, files, "C:DATEN\\DATEN");
@@ -279,10 +289,7 @@ TEST_F(ClassFilesTest, ConvertingTwiceGivesTheSameFilesAndLeavesDatenAlone)
     EXPECT_EQ(first.at("10_B_RUR.DAK"), bytesOf("10_B_\r\n 1 \r\n"));
 
     EXPECT_EQ(fileBytes("daten/DATEN"), datenBefore);
-    struct stat info {};
-    ASSERT_EQ(::stat("daten/DATEN", &info), 0);
-    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
-    EXPECT_EQ(info.st_mtim.tv_nsec, 0);
+    EXPECT_EQ(std::filesystem::last_write_time("daten/DATEN"), old);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
@@ -242,11 +244,22 @@ TEST_F(ConversionDialogTest, EscInTheFieldOrAtAnInformationScreenWritesNothing)
     }
 }
 
+// A drive letter before a relative path: on Windows it names the drive, so
+// there it is the current directory's own.
+std::string currentDrive()
+{
+#ifdef _WIN32
+    return std::filesystem::current_path().string().substr(0, 2);
+#else
+    return "A:";
+#endif
+}
+
 TEST_F(ConversionDialogTest, AnEmptyFieldAsksAgainAndAMissingDatenShowsTheMessage)
 {
     writeDaten(threeClasses());
     // Enter on the blank field, then a directory without DATEN, then the right one.
-    device.type("\r").type("nowhere\r").type("x").type("A:DATEN\r").type("xx");
+    device.type("\r").type("nowhere\r").type("x").type(currentDrive() + "DATEN\r").type("xx");
     runConversion(state, console, files, interruptions);
     EXPECT_TRUE(messageWasShown("Datei >DATEN< nicht gefunden!"));
     EXPECT_TRUE(completionShown());
@@ -360,6 +373,7 @@ TEST_F(ConversionDialogTest, MoreThan50ClassesConvertsTheFirst50AfterAMessage)
     EXPECT_FALSE(fileExists(scratch / "K50__RUR.NAM"));
 }
 
+#ifndef _WIN32
 using ConversionDialogDeathTest = ConversionDialogTest;
 
 // A full disk while the name file is written: the German message, and no
@@ -384,6 +398,7 @@ TEST_F(ConversionDialogDeathTest, AFullDiskIsReportedAndNeverCalledSuccess)
     };
     EXPECT_EXIT(convertOnAFullDisk(), ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 }  // namespace
 }  // namespace rur

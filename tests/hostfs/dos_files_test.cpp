@@ -1,11 +1,15 @@
 #include "hostfs/dos_files.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <vector>
@@ -28,6 +32,19 @@ Bytes counting(std::size_t size)
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(1 + i % 250);
     return bytes;
+}
+
+// The names in the current directory, sorted: a file found whatever its
+// case must not have got a second name, also where the file system itself
+// ignores case.
+std::vector<std::string> namesHere()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class DosFilesTest : public ::testing::Test {
@@ -57,7 +74,9 @@ TEST_F(DosFilesTest, OpeningForReadingGivesTheDosNumberOfEachRefusal)
 {
     writeFileBytes("Datei.txt", {'a'});
     std::filesystem::create_directory("verz");
+#ifndef _WIN32
     ::mkfifo("rohr", 0600);
+#endif
 
     struct Case {
         std::string typed;
@@ -68,7 +87,13 @@ TEST_F(DosFilesTest, OpeningForReadingGivesTheDosNumberOfEachRefusal)
         {"C:FEHLT\\DATEN", err::pathNotFound},
         {"DATEI.TXT\\DATEN", err::pathNotFound},  // a file used as a directory
         {"VERZ", err::pathFileAccessError},        // a directory where a file is expected
+#ifdef _WIN32
+        {"NUL", err::pathFileAccessError},         // a device is no file
+        {"DATEI.TXT:STROM", err::badFileName},     // no stream of a file
+        {"DA?TEI.TXT", err::badFileName},
+#else
         {"ROHR", err::pathFileAccessError},        // no waiting on a pipe
+#endif
         {"DA\x01TEI.TXT", err::badFileName},
         {std::string(300, 'A'), err::badFileName},
     };
@@ -92,6 +117,7 @@ TEST_F(DosFilesTest, AFileIsFoundWhateverTheCaseTyped)
     EXPECT_EQ(lastError, err::none);
 }
 
+#ifndef _WIN32
 TEST_F(DosFilesTest, AFileWithoutReadPermissionIsRefused)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
@@ -100,6 +126,7 @@ TEST_F(DosFilesTest, AFileWithoutReadPermissionIsRefused)
     EXPECT_FALSE(readAll("GESPERRT"));
     EXPECT_EQ(lastError, err::pathFileAccessError);
 }
+#endif
 
 TEST_F(DosFilesTest, ARecordReadIsZeroPastTheEndAndRefusesNumbersBelowOne)
 {
@@ -162,7 +189,7 @@ TEST_F(DosFilesTest, RecordsAreWrittenOneAfterAnotherAndTheFileIsNeverShortened)
     Bytes expected = counting(12);
     std::fill(expected.begin(), expected.begin() + 4, 9);
     EXPECT_EQ(fileBytes("Alt.nam"), expected);
-    EXPECT_FALSE(fileExists("ALT.NAM"));
+    EXPECT_EQ(namesHere(), (std::vector<std::string>{"Alt.nam", "NEU.NAM"}));
     EXPECT_EQ(lastError, err::none);
 }
 
@@ -175,9 +202,12 @@ TEST_F(DosFilesTest, ATextFileForWritingIsEmptiedAndItsLinesEndInCrLf)
     EXPECT_TRUE(files.writeLine(*file, ""));
     EXPECT_TRUE(files.close(*file));
     EXPECT_EQ(fileBytes("5A___RUR.DAK"), (Bytes{'5', 'a', '_', '_', '_', 13, 10, 13, 10}));
-    EXPECT_FALSE(fileExists("5a___RUR.DAK"));
+    EXPECT_EQ(namesHere(), std::vector<std::string>{"5A___RUR.DAK"});
 }
 
+#ifndef _WIN32
+// Symbolic links are made with the POSIX calls; the Windows host has its own
+// test of a second name.
 // A planted name in the current directory must never let a class file be
 // written elsewhere: a symbolic link (to a file outside, dangling, or found
 // by its name in other case) or a second name of a file outside.
@@ -254,6 +284,7 @@ TEST_F(DosFilesTest, FilesToBeReadMayBeReachedThroughALink)
     EXPECT_EQ(readAll("FARBEN.DAT"), std::string("7\r\n"));
     EXPECT_EQ(lastError, err::none);
 }
+#endif
 
 TEST_F(DosFilesTest, CloseAllClosesEverythingAndAnOldHandleStaysHarmless)
 {
@@ -274,6 +305,7 @@ TEST_F(DosFilesTest, CloseAllClosesEverythingAndAnOldHandleStaysHarmless)
     EXPECT_EQ(lastError, err::none);
 }
 
+#ifndef _WIN32
 // Under a file-size limit (its signal ignored, as a full disk gives none) a
 // write that does not fit fails with "disk full". The limit binds the whole
 // process, so the writing happens in a child.
@@ -309,6 +341,8 @@ TEST_F(DosFilesTest, AWriteBeyondTheFileSizeLimitFailsWithDiskFull)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(fileBytes("VOLL.NAM").size(), 1000u);
 }
+
+#endif
 
 }  // namespace
 }  // namespace rur

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
 #include "ui/colour_scheme.h"
 #include "ui_fixture.h"
@@ -22,6 +24,8 @@ namespace fs = std::filesystem;
 // Runs in a fresh current directory of its own, where FARBEN.DAT is looked for.
 class ColourSchemeLoaderTest : public testing::UiTest {
 protected:
+    // A directory of its own: other builds may run this test at the same time.
+    rur::testdata::ScratchDirectory scratch;
     fs::path previousDirectory;
     fs::path directory;
     DosFiles files{state.lastError};
@@ -30,17 +34,14 @@ protected:
     {
         testing::UiTest::SetUp();
         previousDirectory = fs::current_path();
-        // A directory of its own: other builds may run this test at the same time.
-        std::string pattern = (fs::temp_directory_path() / "rur-colours-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
+        ASSERT_FALSE(scratch.path().empty());
+        directory = scratch.path();
         fs::current_path(directory);
     }
 
     void TearDown() override
     {
         fs::current_path(previousDirectory);
-        fs::remove_all(directory);
     }
 
     void writeColourFile(const std::string& bytes)
@@ -97,6 +98,7 @@ TEST_F(ColourSchemeLoaderTest, TakesTheColoursFromFarbenDatAndNotesAMonochromeSc
     }
 }
 
+#ifndef _WIN32
 // A colour file far larger than the memory the program may use gives its
 // colours: only its start is read. The file is sparse (no room on the disk);
 // the limit binds the whole process, so the loading happens in a child.
@@ -129,6 +131,7 @@ TEST_F(ColourSchemeLoaderTest, AHugeColourFileIsReadOnlyAsFarAsItsNumbers)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 }  // namespace
 }  // namespace rur

@@ -1,19 +1,27 @@
 #include "daten_builder/scratch_directory.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace rur::testdata {
 
 ScratchDirectory::ScratchDirectory()
 {
-    std::string pattern = "/tmp/rur-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    std::error_code failed;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(failed);
+    if (failed) return;
+    std::random_device source;
+    // A name nobody else holds: create_directory fails on an existing one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate = base / ("rur-test-" + std::to_string(source()));
+        if (std::filesystem::create_directory(candidate, failed)) {
+            path_ = candidate.generic_string();
+            return;
+        }
+    }
 }
 
 ScratchDirectory::~ScratchDirectory()

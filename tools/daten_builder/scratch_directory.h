@@ -6,7 +6,8 @@
 
 namespace rur::testdata {
 
-// A fresh directory under /tmp, removed with everything in it at the end.
+// A fresh directory in the system's temporary directory, removed with
+// everything in it at the end.
 class ScratchDirectory {
 public:
     ScratchDirectory();

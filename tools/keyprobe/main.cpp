@@ -5,15 +5,15 @@
 #include <string>
 
 #include "base/error_numbers.h"
-#include "console/terminal_device.h"
+#include "console/platform_device.h"
 #include "console/text_console.h"
 
 int main()
 {
     std::setlocale(LC_ALL, "");
-    const auto device = rur::TerminalDevice::open();
+    const auto device = rur::PlatformDevice::open();
     if (!device) {
-        std::fputs("keyprobe: needs a terminal to run in, but /dev/tty cannot be opened\n", stderr);
+        std::fputs("keyprobe: needs a terminal or console to run in\n", stderr);
         return 1;
     }
     rur::ErrorNumber lastError = rur::err::none;
