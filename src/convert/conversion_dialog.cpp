@@ -9,7 +9,7 @@
 #include "ui/input_field.h"
 #include "ui/message_line.h"
 #include "ui/report_file_error.h"
-#include "ui/windows.h"
+#include "ui/boxes.h"
 
 namespace rur {
 namespace {
@@ -58,13 +58,13 @@ void placeTexts(TextConsole& console, const PlacedText (&texts)[N])
 std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     for (;;) {
-        fillPattern(state, console, 7, 19, 1, 80);
-        drawBox(state, console, 9, 11, 8, 72, true);
-        showHelpLine(state, console, pathHelpText);
+        fillPattern(state.colours, state.patternRow, console, 7, 19, 1, 80);
+        drawBox(state.blankRow, console, 9, 11, 8, 72, Shadow::cast);
+        showHelpLine(state.colours, state.blankRow, console, pathHelpText);
 
         std::string directory;
         do {
-            editField(state, console, 10, 10, 61, true);
+            editField(state, console, 10, 10, 61, LetterCase::upper);
             if (state.abortRequested) return std::nullopt;
             directory = readFieldFromScreen(console, 10, 10, 119);
         } while (directory.empty());
@@ -83,13 +83,13 @@ std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& con
 // The two screens that explain the run; false after ESC.
 bool showInformationScreens(ProgramState& state, TextConsole& console)
 {
-    drawBox(state, console, 9, 16, 2, 78, true);
+    drawBox(state.blankRow, console, 9, 16, 2, 78, Shadow::cast);
     placeTexts(console, firstInformation);
     showMessage(state, console, "Taste!");
     if (state.abortRequested) return false;
 
-    fillPattern(state, console, 7, 19, 1, 80);
-    drawBox(state, console, 9, 16, 5, 75, true);
+    fillPattern(state.colours, state.patternRow, console, 7, 19, 1, 80);
+    drawBox(state.blankRow, console, 9, 16, 5, 75, Shadow::cast);
     placeTexts(console, secondInformation);
     showMessage(state, console, "Taste!");
     return !state.abortRequested;
@@ -115,8 +115,8 @@ void showCompletion(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     files.closeAll();
     console.setScrollRegion();
-    fillPattern(state, console, 7, 19, 0, 81);
-    drawBox(state, console, 9, 12, 8, 72, true);
+    fillPattern(state.colours, state.patternRow, console, 7, 19, 0, 81);
+    drawBox(state.blankRow, console, 9, 12, 8, 72, Shadow::cast);
     placeTexts(console, completion);
 }
 
@@ -143,7 +143,8 @@ ClassOutcome convertClass(ProgramState& state, TextConsole& console, DosFiles& f
         return ClassOutcome::failed;
     };
 
-    const std::string headerFile = classFileName(entry, state.dataDirPrefix);
+    replaceClassNameBlanks(entry);
+    const std::string headerFile = classHeaderFileName(entry.className, state.dataDirPrefix);
     const std::string nameFile = nameFileName(headerFile);
 
     state.lastError = err::none;
@@ -174,9 +175,9 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
     if (!datenPath) return;
     if (!showInformationScreens(state, console)) return;
 
-    fillPattern(state, console, 7, 9, 1, 80);
-    showHelpLine(state, console, listHelpText);
-    drawBox(state, console, 9, 16, 5, 75, true);
+    fillPattern(state.colours, state.patternRow, console, 7, 9, 1, 80);
+    showHelpLine(state.colours, state.blankRow, console, listHelpText);
+    drawBox(state.blankRow, console, 9, 16, 5, 75, Shadow::cast);
     console.moveCursor(12, 35);
     console.write("Bitte warten!");
 
@@ -199,7 +200,7 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
     }
     if (scan.entriesLeftOut) {
         showMessage(state, console, "Nur die ersten 50 Klassen werden konvertiert!");
-        showHelpLine(state, console, listHelpText);  // the message took row 24 with it
+        showHelpLine(state.colours, state.blankRow, console, listHelpText);  // the message took row 24 with it
     }
 
     // The reader starts afresh for the second pass.

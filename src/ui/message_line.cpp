@@ -7,7 +7,7 @@
 
 #include "console/key.h"
 #include "ui/colour_pairs.h"
-#include "ui/windows.h"
+#include "ui/boxes.h"
 
 namespace rur {
 
@@ -29,35 +29,35 @@ void showMessage(ScreenState& state, TextConsole& console, std::string_view text
 {
     // The caller may have narrowed scrolling to the work area; row 24 must be reachable.
     console.setScrollRegion();
-    clearMessageLine(state, console);
+    clearMessageLine(state.blankRow, console);
     console.playTone(100, 4);
     console.moveCursor(messageRow, 2);
     console.showCursor(false);
-    useMessageColours(state, console);
-    std::string framed = " ";
-    framed.append(text);
-    framed.push_back(' ');
+    useMessageColours(state.colours, console);
+    std::string padded = " ";
+    padded.append(text);
+    padded.push_back(' ');
     // Keep an overlong text on its row.
-    framed.resize(std::min(framed.size(), static_cast<std::size_t>(screenColumns - 1)));
-    console.write(framed);
+    padded.resize(std::min(padded.size(), static_cast<std::size_t>(screenColumns - 1)));
+    console.write(padded);
     drawAt(console, messageRow, keyHintColumn, " Taste! ");
-    useTextColours(state, console);
+    useTextColours(state.colours, console);
 
     std::optional<Key> key;
     while (true) {
         key = console.pollKey();
-        updateStatusIndicators(state, console, 8);
+        updateStatusIndicators(state.colours, console, 8);
         if (key) break;
         console.waitForInput();
     }
     // An extended key starts with code 0, so only a plain ESC counts.
     if (!key->extended && key->code == keys::escape) state.abortRequested = true;
-    clearMessageLine(state, console);
+    clearMessageLine(state.blankRow, console);
 }
 
-void updateStatusIndicators(const ScreenState& state, TextConsole& console, int timeWidth)
+void updateStatusIndicators(const ColourScheme& colours, TextConsole& console, int timeWidth)
 {
-    useTextColours(state, console);
+    useTextColours(colours, console);
     const int row = console.cursorRow();
     const int column = console.cursorColumn();
 
@@ -65,12 +65,12 @@ void updateStatusIndicators(const ScreenState& state, TextConsole& console, int 
     const auto width = static_cast<std::size_t>(std::max(0, timeWidth));
     drawAt(console, statusRow, 73 - floorDiv(timeWidth, 3), std::string_view(time).substr(0, width));
 
-    useHighlightColours(state, console);
+    useHighlightColours(colours, console);
     const std::uint8_t locks = console.lockKeyState();
     drawAt(console, statusRow, 65, (locks & lockbits::scrollLock) != 0 ? "S" : " ");
     drawAt(console, statusRow, 66, (locks & lockbits::numLock) != 0 ? "N" : " ");
     drawAt(console, statusRow, 67, (locks & lockbits::capsLock) != 0 ? "C" : " ");
-    useTextColours(state, console);
+    useTextColours(colours, console);
 
     console.moveCursor(row, column);
 }

@@ -14,6 +14,6 @@ void showMessage(ScreenState& state, TextConsole& console, std::string_view text
 
 // The clock and the lock-key letters S, N, C on row 21. The cursor goes back
 // where it was, hidden; the colours in force are normal text.
-void updateStatusIndicators(const ScreenState& state, TextConsole& console, int timeWidth);
+void updateStatusIndicators(const ColourScheme& colours, TextConsole& console, int timeWidth);
 
 }  // namespace rur

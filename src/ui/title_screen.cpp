@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "ui/colour_pairs.h"
-#include "ui/windows.h"
+#include "ui/boxes.h"
 
 namespace rur {
 
@@ -13,12 +13,12 @@ constexpr std::string_view caption = "  V E L D A   P C  ";
 constexpr std::string_view headLine =
     "Konvertierung der Daten aus der Brenk-Version (DOS) der Bayer. Sch\x81lerdatei";
 
-void useCaptionColours(const ScreenState& state, TextConsole& console)
+void useCaptionColours(const ColourScheme& colours, TextConsole& console)
 {
-    if (state.colours.monochrome) {
-        useInverseColours(state, console);
+    if (colours.monochrome) {
+        useInverseColours(colours, console);
     } else {
-        console.setColours(state.colours.messageBg, state.colours.highlightFg);
+        console.setColours(colours.messageBg, colours.highlightFg);
     }
 }
 
@@ -26,46 +26,46 @@ void useCaptionColours(const ScreenState& state, TextConsole& console)
 
 void showTitleScreen(const ScreenState& state, TextConsole& console)
 {
-    useTextColours(state, console);
+    useTextColours(state.colours, console);
     console.moveCursor(1, 1);
     console.showCursor(false);
 
     // Head block: caption, an empty box and the version.
-    drawBox(state, console, 1, 5, 1, 80, false);
-    drawBox(state, console, 2, 4, 30, 50, false);
-    drawBox(state, console, 2, 4, 2, 11, false);
-    drawBox(state, console, 2, 4, 71, 79, false);
+    drawBox(state.blankRow, console, 1, 5, 1, 80, Shadow::none);
+    drawBox(state.blankRow, console, 2, 4, 30, 50, Shadow::none);
+    drawBox(state.blankRow, console, 2, 4, 2, 11, Shadow::none);
+    drawBox(state.blankRow, console, 2, 4, 71, 79, Shadow::none);
     drawAt(console, 3, 74, state.versionText);
-    useCaptionColours(state, console);
+    useCaptionColours(state.colours, console);
     drawAt(console, 3, 31, caption);
-    useTextColours(state, console);
+    useTextColours(state.colours, console);
 
-    // The head line's frame shares its top line with the block above.
-    drawBox(state, console, 5, 7, 1, 80, false);
+    // The head line's box shares its top line with the block above.
+    drawBox(state.blankRow, console, 5, 7, 1, 80, Shadow::none);
     drawAt(console, 5, 1, "\xCC");
     drawAt(console, 5, 80, "\xB9");
-    useHighlightColours(state, console);
+    useHighlightColours(state.colours, console);
     drawAt(console, 6, 3, headLine);
-    useTextColours(state, console);
+    useTextColours(state.colours, console);
 
-    fillPattern(state, console, 7, 19, 0, 81);
+    fillPattern(state.colours, state.patternRow, console, 7, 19, 0, 81);
 
     // Foot block: date box, the middle box (lock letters at its right end)
     // and the clock box.
-    drawBox(state, console, 19, 23, 1, 80, false);
-    drawBox(state, console, 20, 22, 2, 11, false);
-    drawBox(state, console, 20, 22, 13, 68, false);
-    drawBox(state, console, 20, 22, 70, 79, false);
+    drawBox(state.blankRow, console, 19, 23, 1, 80, Shadow::none);
+    drawBox(state.blankRow, console, 20, 22, 2, 11, Shadow::none);
+    drawBox(state.blankRow, console, 20, 22, 13, 68, Shadow::none);
+    drawBox(state.blankRow, console, 20, 22, 70, 79, Shadow::none);
     drawAt(console, 21, 3, state.todayText);
 
-    // The middle box opens upward into the frame line of row 19.
+    // The middle box opens upward into the border line of row 19.
     drawAt(console, 20, 18, "\xBC");
     drawAt(console, 19, 18, "\xCB");
     drawAt(console, 20, 63, "\xC8");
     drawAt(console, 19, 63, "\xCB");
     drawAt(console, 20, 19, std::string_view(state.blankRow).substr(0, 44));
 
-    useTextColours(state, console);
+    useTextColours(state.colours, console);
 }
 
 }  // namespace rur

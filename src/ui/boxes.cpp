@@ -1,4 +1,4 @@
-#include "ui/windows.h"
+#include "ui/boxes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,13 +22,13 @@ constexpr char shadowBelow = '\xDF';
 constexpr int messageRow = 24;
 
 // The first `count` characters of an 80-character fill text.
-std::string_view piece(const std::string& fill, int count)
+std::string_view piece(std::string_view fill, int count)
 {
     if (count <= 0) return {};
-    return std::string_view(fill).substr(0, static_cast<std::size_t>(count));
+    return fill.substr(0, static_cast<std::size_t>(count));
 }
 
-std::string frameLine(char leftCorner, int innerWidth, char rightCorner)
+std::string borderLine(char leftCorner, int innerWidth, char rightCorner)
 {
     std::string line(1, leftCorner);
     line.append(static_cast<std::size_t>(std::max(0, innerWidth)), horizontal);
@@ -54,31 +54,32 @@ void drawAt(TextConsole& console, int row, int column, std::string_view text)
     console.write(text);
 }
 
-void drawBox(const ScreenState& state, TextConsole& console, int top, int bottom, int left, int right,
-             bool withShadow)
+void drawBox(std::string_view blankRow, TextConsole& console, int top, int bottom, int left, int right,
+             Shadow shadow)
 {
     const int innerWidth = right - left - 1;
-    drawAt(console, top, left, frameLine(topLeft, innerWidth, topRight));
+    drawAt(console, top, left, borderLine(topLeft, innerWidth, topRight));
     for (int row = top + 1; row <= bottom - 1; ++row) {
         drawAt(console, row, left, std::string_view(&vertical, 1));
         drawAt(console, row, right, std::string_view(&vertical, 1));
     }
-    drawAt(console, bottom, left, frameLine(bottomLeft, innerWidth, bottomRight));
+    drawAt(console, bottom, left, borderLine(bottomLeft, innerWidth, bottomRight));
     for (int row = top + 1; row <= bottom - 1; ++row) {
-        drawAt(console, row, left + 1, piece(state.blankRow, innerWidth));
+        drawAt(console, row, left + 1, piece(blankRow, innerWidth));
     }
     console.moveCursor(1, 1);
     console.showCursor(false);
-    if (withShadow) drawShadow(console, top, bottom, left, right);
+    if (shadow == Shadow::cast) drawShadow(console, top, bottom, left, right);
 }
 
-void fillPattern(const ScreenState& state, TextConsole& console, int top, int bottom, int left, int right)
+void fillPattern(const ColourScheme& colours, std::string_view patternRow, TextConsole& console, int top, int bottom,
+                 int left, int right)
 {
     console.setColours(0, 3);
     for (int row = top + 1; row <= bottom - 1; ++row) {
-        drawAt(console, row, left + 1, piece(state.patternRow, right - left - 1));
+        drawAt(console, row, left + 1, piece(patternRow, right - left - 1));
     }
-    useTextColours(state, console);
+    useTextColours(colours, console);
 }
 
 void drawShadow(TextConsole& console, int top, int bottom, int left, int right)
@@ -90,25 +91,25 @@ void drawShadow(TextConsole& console, int top, int bottom, int left, int right)
            std::string(static_cast<std::size_t>(std::max(0, right - left + 1)), shadowBelow));
 }
 
-void showHelpLine(const ScreenState& state, TextConsole& console, std::string_view text)
+void showHelpLine(const ColourScheme& colours, std::string_view blankRow, TextConsole& console, std::string_view text)
 {
-    drawAt(console, messageRow, 1, piece(state.blankRow, screenColumns));
-    useInverseColours(state, console);
+    drawAt(console, messageRow, 1, piece(blankRow, screenColumns));
+    useInverseColours(colours, console);
     // Callers keep help texts short enough to start at column 1; a longer
     // one is cut at the end of the row rather than spilling into row 25.
     const int start = std::max(1, helpLineStartColumn(static_cast<int>(text.size())));
-    std::string framed = " ";
-    framed.append(text);
-    framed.push_back(' ');
-    framed.resize(std::min(framed.size(), static_cast<std::size_t>(screenColumns - start + 1)));
-    drawAt(console, messageRow, start, framed);
-    useTextColours(state, console);
+    std::string padded = " ";
+    padded.append(text);
+    padded.push_back(' ');
+    padded.resize(std::min(padded.size(), static_cast<std::size_t>(screenColumns - start + 1)));
+    drawAt(console, messageRow, start, padded);
+    useTextColours(colours, console);
 }
 
-void clearMessageLine(const ScreenState& state, TextConsole& console)
+void clearMessageLine(std::string_view blankRow, TextConsole& console)
 {
     console.moveCursor(messageRow, 1);
-    console.write(piece(state.blankRow, screenColumns));
+    console.write(piece(blankRow, screenColumns));
 }
 
 }  // namespace rur
