@@ -6,10 +6,11 @@
 
 #include "convert/class_files.h"
 #include "convert/daten_reader.h"
+#include "ui/boxes.h"
 #include "ui/input_field.h"
 #include "ui/message_line.h"
 #include "ui/report_file_error.h"
-#include "ui/boxes.h"
+#include "ui/screen_layout.h"
 
 namespace rur {
 namespace {
@@ -19,7 +20,23 @@ constexpr std::string_view pathHelpText =
 constexpr std::string_view listHelpText = "Abbruch mit >>ESC<<";
 constexpr std::string_view endOfClassLine = "************* NEUE KLASSE *************";
 
-// A text placed at a row and column of a dialog window.
+// The first row of the work area alone, above the box of the waiting list.
+constexpr Box rowAboveListBox{layout::workAreaTop, layout::workAreaTop + 2, 1, 80};
+
+constexpr Box pathBox{9, 11, 8, 72};
+constexpr Box firstInformationBox{9, 16, 2, 78};
+constexpr Box secondInformationBox{9, 16, 5, 75};
+constexpr Box waitBox{9, 16, 5, 75};
+constexpr Box completionBox{9, 12, 8, 72};
+
+// The path field inside its box: 60 typable cells of row 10 from column 10,
+// read back over the same 60 cells (two screen bytes each).
+constexpr int pathFieldRow = 10;
+constexpr int pathFieldColumn = 10;
+constexpr int pathFieldLength = 61;
+constexpr int pathFieldSpan = 2 * (pathFieldLength - 1) - 1;
+
+// A text placed at a row and column of a dialog box.
 struct PlacedText {
     int row;
     int column;
@@ -58,15 +75,15 @@ void placeTexts(TextConsole& console, const PlacedText (&texts)[N])
 std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     for (;;) {
-        fillPattern(state.colours, state.patternRow, console, 7, 19, 1, 80);
-        drawBox(state.blankRow, console, 9, 11, 8, 72, Shadow::cast);
+        fillPattern(state.colours, state.patternRow, console, layout::workAreaInsideSides);
+        drawBox(state.blankRow, console, pathBox, Shadow::cast);
         showHelpLine(state.colours, state.blankRow, console, pathHelpText);
 
         std::string directory;
         do {
-            editField(state, console, 10, 10, 61, LetterCase::upper);
+            editField(state, console, pathFieldRow, pathFieldColumn, pathFieldLength, LetterCase::upper);
             if (state.abortRequested) return std::nullopt;
-            directory = readFieldFromScreen(console, 10, 10, 119);
+            directory = readFieldFromScreen(console, pathFieldRow, pathFieldColumn, pathFieldSpan);
         } while (directory.empty());
 
         if (directory.back() != '\\') directory += '\\';
@@ -83,13 +100,13 @@ std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& con
 // The two screens that explain the run; false after ESC.
 bool showInformationScreens(ProgramState& state, TextConsole& console)
 {
-    drawBox(state.blankRow, console, 9, 16, 2, 78, Shadow::cast);
+    drawBox(state.blankRow, console, firstInformationBox, Shadow::cast);
     placeTexts(console, firstInformation);
     showMessage(state, console, "Taste!");
     if (state.abortRequested) return false;
 
-    fillPattern(state.colours, state.patternRow, console, 7, 19, 1, 80);
-    drawBox(state.blankRow, console, 9, 16, 5, 75, Shadow::cast);
+    fillPattern(state.colours, state.patternRow, console, layout::workAreaInsideSides);
+    drawBox(state.blankRow, console, secondInformationBox, Shadow::cast);
     placeTexts(console, secondInformation);
     showMessage(state, console, "Taste!");
     return !state.abortRequested;
@@ -115,15 +132,15 @@ void showCompletion(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     files.closeAll();
     console.setScrollRegion();
-    fillPattern(state.colours, state.patternRow, console, 7, 19, 0, 81);
-    drawBox(state.blankRow, console, 9, 12, 8, 72, Shadow::cast);
+    fillPattern(state.colours, state.patternRow, console, layout::workArea);
+    drawBox(state.blankRow, console, completionBox, Shadow::cast);
     placeTexts(console, completion);
 }
 
 bool escapePressed(TextConsole& console)
 {
     const auto key = console.pollKey();
-    return key && !key->extended && key->code == 27;
+    return key && !key->extended && key->code == keys::escape;
 }
 
 enum class ClassOutcome { written, failed };
@@ -175,9 +192,9 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
     if (!datenPath) return;
     if (!showInformationScreens(state, console)) return;
 
-    fillPattern(state.colours, state.patternRow, console, 7, 9, 1, 80);
+    fillPattern(state.colours, state.patternRow, console, rowAboveListBox);
     showHelpLine(state.colours, state.blankRow, console, listHelpText);
-    drawBox(state.blankRow, console, 9, 16, 5, 75, Shadow::cast);
+    drawBox(state.blankRow, console, waitBox, Shadow::cast);
     console.moveCursor(12, 35);
     console.write("Bitte warten!");
 
@@ -214,7 +231,7 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
         return;
     }
 
-    console.setScrollRegion(8, 18);
+    console.setScrollRegion(layout::listTopRow, layout::listBottomRow);
     console.clearRegion();
     for (int s = 1; s <= scan.classCount; ++s) {
         if (escapePressed(console)) break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "ui/colour_pairs.h"
@@ -19,7 +20,8 @@ constexpr char vertical = '\xBA';
 constexpr char shadowBeside = '\xDB';
 constexpr char shadowBelow = '\xDF';
 
-constexpr int messageRow = 24;
+constexpr std::int16_t patternFg = 0;  // black
+constexpr std::int16_t patternBg = 3;  // cyan
 
 // The first `count` characters of an 80-character fill text.
 std::string_view piece(std::string_view fill, int count)
@@ -54,46 +56,44 @@ void drawAt(TextConsole& console, int row, int column, std::string_view text)
     console.write(text);
 }
 
-void drawBox(std::string_view blankRow, TextConsole& console, int top, int bottom, int left, int right,
-             Shadow shadow)
+void drawBox(std::string_view blankRow, TextConsole& console, const Box& box, Shadow shadow)
 {
-    const int innerWidth = right - left - 1;
-    drawAt(console, top, left, borderLine(topLeft, innerWidth, topRight));
-    for (int row = top + 1; row <= bottom - 1; ++row) {
-        drawAt(console, row, left, std::string_view(&vertical, 1));
-        drawAt(console, row, right, std::string_view(&vertical, 1));
+    const int innerWidth = box.right - box.left - 1;
+    drawAt(console, box.top, box.left, borderLine(topLeft, innerWidth, topRight));
+    for (int row = box.top + 1; row <= box.bottom - 1; ++row) {
+        drawAt(console, row, box.left, std::string_view(&vertical, 1));
+        drawAt(console, row, box.right, std::string_view(&vertical, 1));
     }
-    drawAt(console, bottom, left, borderLine(bottomLeft, innerWidth, bottomRight));
-    for (int row = top + 1; row <= bottom - 1; ++row) {
-        drawAt(console, row, left + 1, piece(blankRow, innerWidth));
+    drawAt(console, box.bottom, box.left, borderLine(bottomLeft, innerWidth, bottomRight));
+    for (int row = box.top + 1; row <= box.bottom - 1; ++row) {
+        drawAt(console, row, box.left + 1, piece(blankRow, innerWidth));
     }
     console.moveCursor(1, 1);
     console.showCursor(false);
-    if (shadow == Shadow::cast) drawShadow(console, top, bottom, left, right);
+    if (shadow == Shadow::cast) drawShadow(console, box);
 }
 
-void fillPattern(const ColourScheme& colours, std::string_view patternRow, TextConsole& console, int top, int bottom,
-                 int left, int right)
+void fillPattern(const ColourScheme& colours, std::string_view patternRow, TextConsole& console, const Box& area)
 {
-    console.setColours(0, 3);
-    for (int row = top + 1; row <= bottom - 1; ++row) {
-        drawAt(console, row, left + 1, piece(patternRow, right - left - 1));
+    console.setColours(patternFg, patternBg);
+    for (int row = area.top + 1; row <= area.bottom - 1; ++row) {
+        drawAt(console, row, area.left + 1, piece(patternRow, area.right - area.left - 1));
     }
     useTextColours(colours, console);
 }
 
-void drawShadow(TextConsole& console, int top, int bottom, int left, int right)
+void drawShadow(TextConsole& console, const Box& box)
 {
-    for (int row = top + 1; row <= bottom; ++row) {
-        drawAt(console, row, right + 1, std::string_view(&shadowBeside, 1));
+    for (int row = box.top + 1; row <= box.bottom; ++row) {
+        drawAt(console, row, box.right + 1, std::string_view(&shadowBeside, 1));
     }
-    drawAt(console, bottom + 1, left + 1,
-           std::string(static_cast<std::size_t>(std::max(0, right - left + 1)), shadowBelow));
+    drawAt(console, box.bottom + 1, box.left + 1,
+           std::string(static_cast<std::size_t>(std::max(0, box.right - box.left + 1)), shadowBelow));
 }
 
 void showHelpLine(const ColourScheme& colours, std::string_view blankRow, TextConsole& console, std::string_view text)
 {
-    drawAt(console, messageRow, 1, piece(blankRow, screenColumns));
+    drawAt(console, layout::messageRow, 1, piece(blankRow, screenColumns));
     useInverseColours(colours, console);
     // Callers keep help texts short enough to start at column 1; a longer
     // one is cut at the end of the row rather than spilling into row 25.
@@ -102,13 +102,13 @@ void showHelpLine(const ColourScheme& colours, std::string_view blankRow, TextCo
     padded.append(text);
     padded.push_back(' ');
     padded.resize(std::min(padded.size(), static_cast<std::size_t>(screenColumns - start + 1)));
-    drawAt(console, messageRow, start, padded);
+    drawAt(console, layout::messageRow, start, padded);
     useTextColours(colours, console);
 }
 
 void clearMessageLine(std::string_view blankRow, TextConsole& console)
 {
-    console.moveCursor(messageRow, 1);
+    console.moveCursor(layout::messageRow, 1);
     console.write(piece(blankRow, screenColumns));
 }
 

@@ -4,11 +4,9 @@
 
 #include "console/text_console.h"
 #include "ui/colour_scheme.h"
+#include "ui/screen_layout.h"
 
 namespace rur {
-
-// Boxes are given by the rows of their top and bottom border lines and the
-// columns of their left and right border lines.
 
 enum class Shadow { none, cast };
 
@@ -18,18 +16,16 @@ void drawAt(TextConsole& console, int row, int column, std::string_view text);
 // Double border with a blank interior (from `blankRow`) in the colours in
 // force; the cursor is left hidden at (1, 1), or just behind the shadow when
 // there is one.
-void drawBox(std::string_view blankRow, TextConsole& console, int top, int bottom, int left, int right,
-             Shadow shadow);
+void drawBox(std::string_view blankRow, TextConsole& console, const Box& box, Shadow shadow);
 
 // The background pattern (from `patternRow`), black on cyan, strictly
-// between the given border coordinates; the colours go back to normal text
+// between the area's border coordinates; the colours go back to normal text
 // afterwards.
-void fillPattern(const ColourScheme& colours, std::string_view patternRow, TextConsole& console, int top, int bottom,
-                 int left, int right);
+void fillPattern(const ColourScheme& colours, std::string_view patternRow, TextConsole& console, const Box& area);
 
 // A block shadow: the box's outline moved one row down and one column
 // right, in the colours in force.
-void drawShadow(TextConsole& console, int top, int bottom, int left, int right);
+void drawShadow(TextConsole& console, const Box& box);
 
 // Row 24 blanked, then the text centred with a blank on each side in black
 // on the inverse background.

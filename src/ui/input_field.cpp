@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "console/key.h"
 #include "ui/colour_pairs.h"
@@ -14,6 +13,9 @@ namespace rur {
 namespace {
 
 constexpr std::uint8_t sectionSign = 21;
+constexpr std::uint8_t smallAUmlaut = 0x84;
+constexpr std::uint8_t smallOUmlaut = 0x94;
+constexpr std::uint8_t smallUUmlaut = 0x81;
 constexpr std::uint8_t sharpS = 225;
 
 struct Field {
@@ -46,7 +48,8 @@ void enterCharacter(TextConsole& console, Field& field, std::uint8_t code, Lette
 {
     if (field.position == field.length) return;  // the cursor stands on the rest cell
     if (letterCase == LetterCase::upper) {
-        if (code == 0x84 || code == 0x94 || code == 0x81 || code == sharpS) return;  // ä ö ü ß have no capital here
+        // ä ö ü ß have no capital here.
+        if (code == smallAUmlaut || code == smallOUmlaut || code == smallUUmlaut || code == sharpS) return;
         if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - ('a' - 'A'));
     }
     const char character = static_cast<char>(code);
@@ -61,16 +64,13 @@ void editField(ScreenState& state, TextConsole& console, int row, int column, in
     Field field{row, column, length};
     startEditing(state.colours, console, field);
     while (true) {
-        const std::optional<Key> polled = console.pollKey();
-        updateStatusIndicators(state.colours, console, 8);
-        useHighlightColours(state.colours, console);
-        console.showCursor(true);
-        if (!polled) {
-            console.waitForInput();
-            continue;
-        }
-        const std::uint8_t code = polled->code;
-        const bool extended = polled->extended && !actsAsPlainCode(code);
+        const Key key = waitForKey(state.colours, console, [&] {
+            // The status row drew in other colours and hid the cursor.
+            useHighlightColours(state.colours, console);
+            console.showCursor(true);
+        });
+        const std::uint8_t code = key.code;
+        const bool extended = key.extended && !actsAsPlainCode(code);
 
         if (code == sharpS || code == sectionSign) {
             enterCharacter(console, field, code, letterCase);

@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "console/key.h"
-#include "ui/colour_pairs.h"
 #include "ui/boxes.h"
+#include "ui/colour_pairs.h"
+#include "ui/screen_layout.h"
 
 namespace rur {
 
 namespace {
-
-constexpr int messageRow = 24;
-constexpr int statusRow = 21;
-constexpr int keyHintColumn = 72;
 
 int floorDiv(int value, int divisor)
 {
@@ -31,7 +27,7 @@ void showMessage(ScreenState& state, TextConsole& console, std::string_view text
     console.setScrollRegion();
     clearMessageLine(state.blankRow, console);
     console.playTone(100, 4);
-    console.moveCursor(messageRow, 2);
+    console.moveCursor(layout::messageRow, 2);
     console.showCursor(false);
     useMessageColours(state.colours, console);
     std::string padded = " ";
@@ -40,18 +36,12 @@ void showMessage(ScreenState& state, TextConsole& console, std::string_view text
     // Keep an overlong text on its row.
     padded.resize(std::min(padded.size(), static_cast<std::size_t>(screenColumns - 1)));
     console.write(padded);
-    drawAt(console, messageRow, keyHintColumn, " Taste! ");
+    drawAt(console, layout::messageRow, layout::keyHintColumn, " Taste! ");
     useTextColours(state.colours, console);
 
-    std::optional<Key> key;
-    while (true) {
-        key = console.pollKey();
-        updateStatusIndicators(state.colours, console, 8);
-        if (key) break;
-        console.waitForInput();
-    }
+    const Key key = waitForKey(state.colours, console);
     // An extended key starts with code 0, so only a plain ESC counts.
-    if (!key->extended && key->code == keys::escape) state.abortRequested = true;
+    if (!key.extended && key.code == keys::escape) state.abortRequested = true;
     clearMessageLine(state.blankRow, console);
 }
 
@@ -63,13 +53,14 @@ void updateStatusIndicators(const ColourScheme& colours, TextConsole& console, i
 
     const std::string time = console.timeText();
     const auto width = static_cast<std::size_t>(std::max(0, timeWidth));
-    drawAt(console, statusRow, 73 - floorDiv(timeWidth, 3), std::string_view(time).substr(0, width));
+    drawAt(console, layout::statusRow, layout::clockAnchorColumn - floorDiv(timeWidth, 3),
+           std::string_view(time).substr(0, width));
 
     useHighlightColours(colours, console);
     const std::uint8_t locks = console.lockKeyState();
-    drawAt(console, statusRow, 65, (locks & lockbits::scrollLock) != 0 ? "S" : " ");
-    drawAt(console, statusRow, 66, (locks & lockbits::numLock) != 0 ? "N" : " ");
-    drawAt(console, statusRow, 67, (locks & lockbits::capsLock) != 0 ? "C" : " ");
+    drawAt(console, layout::statusRow, layout::scrollLockColumn, (locks & lockbits::scrollLock) != 0 ? "S" : " ");
+    drawAt(console, layout::statusRow, layout::numLockColumn, (locks & lockbits::numLock) != 0 ? "N" : " ");
+    drawAt(console, layout::statusRow, layout::capsLockColumn, (locks & lockbits::capsLock) != 0 ? "C" : " ");
     useTextColours(colours, console);
 
     console.moveCursor(row, column);

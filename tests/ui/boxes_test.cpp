@@ -59,7 +59,7 @@ protected:
 
 struct BoxCase {
     const char* name;
-    int top, bottom, left, right;
+    Box box;
     Shadow shadow;
     int firstRow, firstColumn;
     std::vector<std::string> picture;
@@ -69,7 +69,7 @@ struct BoxCase {
 TEST_F(BoxesTest, DrawBoxDrawsBorderInteriorAndShadowInTheColoursInForce)
 {
     const std::vector<BoxCase> cases = {
-        {"box with shadow", 3, 6, 4, 9, Shadow::cast, 2, 3,
+        {"box with shadow", {3, 6, 4, 9}, Shadow::cast, 2, 3,
          {".........",
           ".╔════╗..",
           ".║    ║█.",
@@ -78,16 +78,16 @@ TEST_F(BoxesTest, DrawBoxDrawsBorderInteriorAndShadowInTheColoursInForce)
           "..▀▀▀▀▀▀.",
           "........."},
          7, 11},
-        {"no side rows", 5, 6, 10, 20, Shadow::none, 4, 9,
+        {"no side rows", {5, 6, 10, 20}, Shadow::none, 4, 9,
          {".............",
           ".╔═════════╗.",
           ".╚═════════╝.",
           "............."},
          1, 1},
-        {"corners side by side", 5, 8, 10, 11, Shadow::none, 4, 9,
+        {"corners side by side", {5, 8, 10, 11}, Shadow::none, 4, 9,
          {"....", ".╔╗.", ".║║.", ".║║.", ".╚╝.", "...."},
          1, 1},
-        {"smallest box with shadow", 5, 6, 10, 11, Shadow::cast, 4, 9,
+        {"smallest box with shadow", {5, 6, 10, 11}, Shadow::cast, 4, 9,
          {".....", ".╔╗..", ".╚╝█.", "..▀▀.", "....."},
          7, 13},
     };
@@ -95,7 +95,7 @@ TEST_F(BoxesTest, DrawBoxDrawsBorderInteriorAndShadowInTheColoursInForce)
         SCOPED_TRACE(c.name);
         SetUp();
         console.showCursor(true);
-        drawBox(state.blankRow, console, c.top, c.bottom, c.left, c.right, c.shadow);
+        drawBox(state.blankRow, console, c.box, c.shadow);
         expectPicture(c.firstRow, c.firstColumn, c.picture);
         EXPECT_EQ(console.attributeInForce(), drawing);
         EXPECT_EQ(console.cursorRow(), c.cursorRow);
@@ -106,7 +106,7 @@ TEST_F(BoxesTest, DrawBoxDrawsBorderInteriorAndShadowInTheColoursInForce)
 
 TEST_F(BoxesTest, WideBoxWithShadowCoversWhatWasInsideIt)
 {
-    drawBox(state.blankRow, console, 9, 11, 8, 72, Shadow::cast);
+    drawBox(state.blankRow, console, {9, 11, 8, 72}, Shadow::cast);
     EXPECT_EQ(cellsText(console, 9, 7, 74), ".╔" + repeat("═", 63) + "╗..");
     EXPECT_EQ(cellsText(console, 10, 7, 74), ".║" + std::string(63, ' ') + "║█.");
     EXPECT_EQ(cellsText(console, 11, 7, 74), ".╚" + repeat("═", 63) + "╝█.");
@@ -121,18 +121,18 @@ TEST_F(BoxesTest, WideBoxWithShadowCoversWhatWasInsideIt)
 TEST_F(BoxesTest, FillPatternCoversStrictlyBetweenTheBorderCoordinates)
 {
     struct Case {
-        int top, bottom, left, right;
+        Box area;
         int firstRow, lastRow, firstColumn, lastColumn;
     };
     const std::vector<Case> cases = {
-        {7, 19, 0, 81, 8, 18, 1, 80},
-        {7, 19, 1, 80, 8, 18, 2, 79},
-        {7, 9, 1, 80, 8, 8, 2, 79},
+        {{7, 19, 0, 81}, 8, 18, 1, 80},
+        {{7, 19, 1, 80}, 8, 18, 2, 79},
+        {{7, 9, 1, 80}, 8, 8, 2, 79},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.top, c.bottom, c.left, c.right}));
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.area.top, c.area.bottom, c.area.left, c.area.right}));
         SetUp();
-        fillPattern(state.colours, state.patternRow, console, c.top, c.bottom, c.left, c.right);
+        fillPattern(state.colours, state.patternRow, console, c.area);
         for (int row = 1; row <= screenRows; ++row) {
             for (int column = 1; column <= screenColumns; ++column) {
                 const bool covered =
