@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_convention.h"
 #include "convert/class_files.h"
 #include "convert/daten_reader.h"
 #include "ui/boxes.h"
@@ -90,9 +91,10 @@ std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& con
         std::string datenPath = directory + "DATEN";
 
         console.flush();  // the terminal shows the screen before a file operation that may take long
-        state.lastError = err::none;
-        if (const auto file = files.openForReading(datenPath)) files.close(*file);
-        if (state.lastError == err::none) return datenPath;
+        const bool found = stepSucceeds(state.lastError, [&] {
+            if (const auto file = files.openForReading(datenPath)) files.close(*file);
+        });
+        if (found) return datenPath;
         showMessage(state, console, "Datei >DATEN< nicht gefunden!");
     }
 }
@@ -143,6 +145,15 @@ bool escapePressed(TextConsole& console)
     return key && !key->extended && key->code == keys::escape;
 }
 
+// Opens DATEN into `daten`; false after a failure, whose number is in lastError.
+bool openDaten(ProgramState& state, DosFiles& files, const std::string& datenPath, std::optional<DatenFile>& daten)
+{
+    return stepSucceeds(state.lastError, [&] {
+        daten = openDatenFile(files, datenPath);
+        return daten.has_value();
+    });
+}
+
 enum class ClassOutcome { written, failed };
 
 // Writes the class files of one class while listing its pupils. A failure
@@ -163,23 +174,21 @@ ClassOutcome convertClass(ProgramState& state, TextConsole& console, DosFiles& f
     replaceClassNameBlanks(entry);
     const std::string headerFile = classHeaderFileName(entry.className, state.dataDirPrefix);
     const std::string nameFile = nameFileName(headerFile);
+    const auto succeeds = [&](auto step) { return stepSucceeds(state.lastError, step); };
 
-    state.lastError = err::none;
-    if (!writeHeaderFile(files, headerFile, entry.className, entry.pupilCount)) return failed();
-    state.lastError = err::none;
-    if (!writePlaceholders(files, nameFile)) return failed();
+    if (!succeeds([&] { return writeHeaderFile(files, headerFile, entry.className, entry.pupilCount); })) {
+        return failed();
+    }
+    if (!succeeds([&] { return writePlaceholders(files, nameFile); })) return failed();
 
     PupilRecordWriter writer;
-    state.lastError = err::none;
-    if (!writer.open(files, nameFile)) return failed();
+    if (!succeeds([&] { return writer.open(files, nameFile); })) return failed();
     for (int p = 1; p <= entry.pupilCount; ++p) {
         const PupilData pupil = readPupil(daten, state.pupilTable[static_cast<std::size_t>(p)]);
         writeListLine(console, {entry.className, " ", pupil.firstName, " ", pupil.surname, " ", pupil.birthDate});
-        state.lastError = err::none;
-        if (!writer.write(pupil)) return failed();
+        if (!succeeds([&] { return writer.write(pupil); })) return failed();
     }
-    state.lastError = err::none;
-    if (!writer.close()) return failed();
+    if (!succeeds([&] { return writer.close(); })) return failed();
     writeListLine(console, {endOfClassLine});
     return ClassOutcome::written;
 }
@@ -199,15 +208,13 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
     console.write("Bitte warten!");
 
     console.flush();
-    state.lastError = err::none;
-    std::optional<DatenFile> daten = openDatenFile(files, *datenPath);
-    if (!daten) {
+    std::optional<DatenFile> daten;
+    if (!openDaten(state, files, *datenPath, daten)) {
         reportFileError(state, console, files, state.lastError);
         return;
     }
-    state.lastError = err::none;
-    const DirectoryScan scan = readClassDirectory(state, *daten);
-    if (state.lastError != err::none) {
+    DirectoryScan scan;
+    if (!stepSucceeds(state.lastError, [&] { scan = readClassDirectory(state, *daten); })) {
         reportFileError(state, console, files, state.lastError);
         return;
     }
@@ -223,9 +230,7 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
     // The reader starts afresh for the second pass.
     daten.reset();
     console.flush();
-    state.lastError = err::none;
-    daten = openDatenFile(files, *datenPath);
-    if (!daten) {
+    if (!openDaten(state, files, *datenPath, daten)) {
         // The file was readable a moment ago; say so rather than list nothing.
         reportFileError(state, console, files, state.lastError);
         return;

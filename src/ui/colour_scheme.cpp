@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/error_convention.h"
 #include "console/text_console.h"
 #include "hostfs/dos_files.h"
 #include "ui/colour_numbers.h"
@@ -11,9 +12,8 @@ namespace rur {
 void loadColourScheme(ColourScheme& colours, ErrorNumber& lastError, TextConsole& console, DosFiles& files,
                       const std::string& programDirPrefix)
 {
-    lastError = err::none;
-    const std::optional<FileHandle> file = files.openForReading(programDirPrefix + "FARBEN.DAT");
-    if (file && lastError == err::none) {
+    std::optional<FileHandle> file;
+    if (stepSucceeds(lastError, [&] { file = files.openForReading(programDirPrefix + "FARBEN.DAT"); }) && file) {
         // A failed read has left its number in lastError, as every failure does.
         const BlockSource fromFile = [&](std::span<std::uint8_t> into, std::uint64_t offset) {
             const std::optional<std::size_t> got = files.readBytes(*file, into, offset);
