@@ -54,7 +54,8 @@ ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenP
         rur::ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
         entry.pupilCount = static_cast<std::int16_t>(rur::readPupilList(state, *daten, s));
         if (entry.pupilCount == 0) continue;
-        const std::string headerFile = rur::classFileName(entry, state.dataDirPrefix);
+        rur::replaceClassNameBlanks(entry);
+        const std::string headerFile = rur::classHeaderFileName(entry.className, state.dataDirPrefix);
         const std::string nameFile = rur::nameFileName(headerFile);
         if (!rur::writeHeaderFile(files, headerFile, entry.className, entry.pupilCount)) return figures;
         if (!rur::writePlaceholders(files, nameFile)) return figures;

@@ -60,7 +60,8 @@ void convert(rur::ProgramState& state, rur::DosFiles& files)
         rur::ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
         entry.pupilCount = static_cast<std::int16_t>(rur::readPupilList(state, *daten, s));
         if (entry.pupilCount == 0) continue;
-        const std::string header = rur::classFileName(entry, state.dataDirPrefix);
+        rur::replaceClassNameBlanks(entry);
+        const std::string header = rur::classHeaderFileName(entry.className, state.dataDirPrefix);
         if (!rur::writeHeaderFile(files, header, entry.className, entry.pupilCount)) continue;
         const std::string names = rur::nameFileName(header);
         if (!rur::writePlaceholders(files, names)) continue;

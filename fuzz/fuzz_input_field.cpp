@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const rur::ScreenBuffer before = console.screen();
 
-    rur::editField(state, console, 10, 10, 61, true);
+    rur::editField(state, console, 10, 10, 61, rur::LetterCase::upper);
 
     const rur::ScreenBuffer& after = console.screen();
     for (int row = 1; row <= 25; ++row) {

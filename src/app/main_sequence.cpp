@@ -13,7 +13,7 @@ void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files,
 {
     state.todayText = todayFromDateText(console.dateText());
     console.disableSoftKeys();
-    loadColourScheme(state, console, files, state.programDirPrefix);
+    loadColourScheme(state.colours, state.lastError, console, files, state.programDirPrefix);
     console.setColours(state.colours.textFg, state.colours.textBg);
     console.clearRegion();
     showTitleScreen(state, console);

@@ -283,9 +283,9 @@ std::optional<std::uint8_t> keyboardLocks()
     char flags = 0;
     if (shared.fd < 0 || ::ioctl(shared.fd, KDGKBLED, &flags) != 0) return std::nullopt;
     std::uint8_t locks = 0;
-    if ((flags & K_SCROLLLOCK) != 0) locks |= 16;
-    if ((flags & K_NUMLOCK) != 0) locks |= 32;
-    if ((flags & K_CAPSLOCK) != 0) locks |= 64;
+    if ((flags & K_SCROLLLOCK) != 0) locks |= lockbits::scrollLock;
+    if ((flags & K_NUMLOCK) != 0) locks |= lockbits::numLock;
+    if ((flags & K_CAPSLOCK) != 0) locks |= lockbits::capsLock;
     return locks;
 #else
     return std::nullopt;

@@ -29,10 +29,16 @@ bool isSafeClassFileName(std::string_view fileName)
 
 }  // namespace
 
-std::string classFileName(ClassEntry& entry, const std::string& dataDirPrefix)
+void replaceClassNameBlanks(ClassEntry& entry)
 {
     std::replace(entry.className.begin(), entry.className.end(), ' ', '_');
-    return dataDirPrefix + (entry.className + "_____").substr(0, classPartLength) + std::string(headerSuffix);
+}
+
+std::string classHeaderFileName(std::string_view className, const std::string& dataDirPrefix)
+{
+    std::string classPart(className.substr(0, classPartLength));
+    classPart.resize(classPartLength, '_');
+    return dataDirPrefix + classPart + std::string(headerSuffix);
 }
 
 std::string nameFileName(const std::string& headerFileName)

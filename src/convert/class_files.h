@@ -8,10 +8,13 @@
 
 namespace rur {
 
-// Replaces the blanks of the entry's class name by "_" (the class is shown
-// and written under that name from now on) and returns the header file
-// name: the prefix, the 5 characters of the class and "RUR.DAK".
-std::string classFileName(ClassEntry& entry, const std::string& dataDirPrefix);
+// Replaces the blanks of the entry's class name by "_"; the class is shown
+// and written under that name from then on.
+void replaceClassNameBlanks(ClassEntry& entry);
+
+// The prefix, the first 5 characters of the class name (filled up with "_")
+// and "RUR.DAK".
+std::string classHeaderFileName(std::string_view className, const std::string& dataDirPrefix);
 
 // The header file name with "NAM" for its last 3 characters.
 std::string nameFileName(const std::string& headerFileName);

@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_convention.h"
 #include "convert/class_files.h"
 #include "convert/daten_reader.h"
+#include "ui/boxes.h"
 #include "ui/input_field.h"
 #include "ui/message_line.h"
 #include "ui/report_file_error.h"
-#include "ui/windows.h"
+#include "ui/screen_layout.h"
 
 namespace rur {
 namespace {
@@ -19,7 +21,23 @@ constexpr std::string_view pathHelpText =
 constexpr std::string_view listHelpText = "Abbruch mit >>ESC<<";
 constexpr std::string_view endOfClassLine = "************* NEUE KLASSE *************";
 
-// A text placed at a row and column of a dialog window.
+// The first row of the work area alone, above the box of the waiting list.
+constexpr Box rowAboveListBox{layout::workAreaTop, layout::workAreaTop + 2, 1, 80};
+
+constexpr Box pathBox{9, 11, 8, 72};
+constexpr Box firstInformationBox{9, 16, 2, 78};
+constexpr Box secondInformationBox{9, 16, 5, 75};
+constexpr Box waitBox{9, 16, 5, 75};
+constexpr Box completionBox{9, 12, 8, 72};
+
+// The path field inside its box: 60 typable cells of row 10 from column 10,
+// read back over the same 60 cells (two screen bytes each).
+constexpr int pathFieldRow = 10;
+constexpr int pathFieldColumn = 10;
+constexpr int pathFieldLength = 61;
+constexpr int pathFieldSpan = 2 * (pathFieldLength - 1) - 1;
+
+// A text placed at a row and column of a dialog box.
 struct PlacedText {
     int row;
     int column;
@@ -58,24 +76,25 @@ void placeTexts(TextConsole& console, const PlacedText (&texts)[N])
 std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     for (;;) {
-        fillPattern(state, console, 7, 19, 1, 80);
-        drawBox(state, console, 9, 11, 8, 72, true);
-        showHelpLine(state, console, pathHelpText);
+        fillPattern(state.colours, state.patternRow, console, layout::workAreaInsideSides);
+        drawBox(state.blankRow, console, pathBox, Shadow::cast);
+        showHelpLine(state.colours, state.blankRow, console, pathHelpText);
 
         std::string directory;
         do {
-            editField(state, console, 10, 10, 61, true);
+            editField(state, console, pathFieldRow, pathFieldColumn, pathFieldLength, LetterCase::upper);
             if (state.abortRequested) return std::nullopt;
-            directory = readFieldFromScreen(console, 10, 10, 119);
+            directory = readFieldFromScreen(console, pathFieldRow, pathFieldColumn, pathFieldSpan);
         } while (directory.empty());
 
         if (directory.back() != '\\') directory += '\\';
         std::string datenPath = directory + "DATEN";
 
         console.flush();  // the terminal shows the screen before a file operation that may take long
-        state.lastError = err::none;
-        if (const auto file = files.openForReading(datenPath)) files.close(*file);
-        if (state.lastError == err::none) return datenPath;
+        const bool found = stepSucceeds(state.lastError, [&] {
+            if (const auto file = files.openForReading(datenPath)) files.close(*file);
+        });
+        if (found) return datenPath;
         showMessage(state, console, "Datei >DATEN< nicht gefunden!");
     }
 }
@@ -83,13 +102,13 @@ std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& con
 // The two screens that explain the run; false after ESC.
 bool showInformationScreens(ProgramState& state, TextConsole& console)
 {
-    drawBox(state, console, 9, 16, 2, 78, true);
+    drawBox(state.blankRow, console, firstInformationBox, Shadow::cast);
     placeTexts(console, firstInformation);
     showMessage(state, console, "Taste!");
     if (state.abortRequested) return false;
 
-    fillPattern(state, console, 7, 19, 1, 80);
-    drawBox(state, console, 9, 16, 5, 75, true);
+    fillPattern(state.colours, state.patternRow, console, layout::workAreaInsideSides);
+    drawBox(state.blankRow, console, secondInformationBox, Shadow::cast);
     placeTexts(console, secondInformation);
     showMessage(state, console, "Taste!");
     return !state.abortRequested;
@@ -115,15 +134,24 @@ void showCompletion(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     files.closeAll();
     console.setScrollRegion();
-    fillPattern(state, console, 7, 19, 0, 81);
-    drawBox(state, console, 9, 12, 8, 72, true);
+    fillPattern(state.colours, state.patternRow, console, layout::workArea);
+    drawBox(state.blankRow, console, completionBox, Shadow::cast);
     placeTexts(console, completion);
 }
 
 bool escapePressed(TextConsole& console)
 {
     const auto key = console.pollKey();
-    return key && !key->extended && key->code == 27;
+    return key && !key->extended && key->code == keys::escape;
+}
+
+// Opens DATEN into `daten`; false after a failure, whose number is in lastError.
+bool openDaten(ProgramState& state, DosFiles& files, const std::string& datenPath, std::optional<DatenFile>& daten)
+{
+    return stepSucceeds(state.lastError, [&] {
+        daten = openDatenFile(files, datenPath);
+        return daten.has_value();
+    });
 }
 
 enum class ClassOutcome { written, failed };
@@ -143,25 +171,24 @@ ClassOutcome convertClass(ProgramState& state, TextConsole& console, DosFiles& f
         return ClassOutcome::failed;
     };
 
-    const std::string headerFile = classFileName(entry, state.dataDirPrefix);
+    replaceClassNameBlanks(entry);
+    const std::string headerFile = classHeaderFileName(entry.className, state.dataDirPrefix);
     const std::string nameFile = nameFileName(headerFile);
+    const auto succeeds = [&](auto step) { return stepSucceeds(state.lastError, step); };
 
-    state.lastError = err::none;
-    if (!writeHeaderFile(files, headerFile, entry.className, entry.pupilCount)) return failed();
-    state.lastError = err::none;
-    if (!writePlaceholders(files, nameFile)) return failed();
+    if (!succeeds([&] { return writeHeaderFile(files, headerFile, entry.className, entry.pupilCount); })) {
+        return failed();
+    }
+    if (!succeeds([&] { return writePlaceholders(files, nameFile); })) return failed();
 
     PupilRecordWriter writer;
-    state.lastError = err::none;
-    if (!writer.open(files, nameFile)) return failed();
+    if (!succeeds([&] { return writer.open(files, nameFile); })) return failed();
     for (int p = 1; p <= entry.pupilCount; ++p) {
         const PupilData pupil = readPupil(daten, state.pupilTable[static_cast<std::size_t>(p)]);
         writeListLine(console, {entry.className, " ", pupil.firstName, " ", pupil.surname, " ", pupil.birthDate});
-        state.lastError = err::none;
-        if (!writer.write(pupil)) return failed();
+        if (!succeeds([&] { return writer.write(pupil); })) return failed();
     }
-    state.lastError = err::none;
-    if (!writer.close()) return failed();
+    if (!succeeds([&] { return writer.close(); })) return failed();
     writeListLine(console, {endOfClassLine});
     return ClassOutcome::written;
 }
@@ -174,22 +201,20 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
     if (!datenPath) return;
     if (!showInformationScreens(state, console)) return;
 
-    fillPattern(state, console, 7, 9, 1, 80);
-    showHelpLine(state, console, listHelpText);
-    drawBox(state, console, 9, 16, 5, 75, true);
+    fillPattern(state.colours, state.patternRow, console, rowAboveListBox);
+    showHelpLine(state.colours, state.blankRow, console, listHelpText);
+    drawBox(state.blankRow, console, waitBox, Shadow::cast);
     console.moveCursor(12, 35);
     console.write("Bitte warten!");
 
     console.flush();
-    state.lastError = err::none;
-    std::optional<DatenFile> daten = openDatenFile(files, *datenPath);
-    if (!daten) {
+    std::optional<DatenFile> daten;
+    if (!openDaten(state, files, *datenPath, daten)) {
         reportFileError(state, console, files, state.lastError);
         return;
     }
-    state.lastError = err::none;
-    const DirectoryScan scan = readClassDirectory(state, *daten);
-    if (state.lastError != err::none) {
+    DirectoryScan scan;
+    if (!stepSucceeds(state.lastError, [&] { scan = readClassDirectory(state, *daten); })) {
         reportFileError(state, console, files, state.lastError);
         return;
     }
@@ -199,21 +224,19 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
     }
     if (scan.entriesLeftOut) {
         showMessage(state, console, "Nur die ersten 50 Klassen werden konvertiert!");
-        showHelpLine(state, console, listHelpText);  // the message took row 24 with it
+        showHelpLine(state.colours, state.blankRow, console, listHelpText);  // the message took row 24 with it
     }
 
     // The reader starts afresh for the second pass.
     daten.reset();
     console.flush();
-    state.lastError = err::none;
-    daten = openDatenFile(files, *datenPath);
-    if (!daten) {
+    if (!openDaten(state, files, *datenPath, daten)) {
         // The file was readable a moment ago; say so rather than list nothing.
         reportFileError(state, console, files, state.lastError);
         return;
     }
 
-    console.setScrollRegion(8, 18);
+    console.setScrollRegion(layout::listTopRow, layout::listBottomRow);
     console.clearRegion();
     for (int s = 1; s <= scan.classCount; ++s) {
         if (escapePressed(console)) break;

@@ -10,6 +10,7 @@ constexpr int directoryLastRecord = 50;
 constexpr int entriesPerRecord = 31;
 constexpr int entryBytes = 8;
 constexpr int classNameBytes = 5;
+constexpr int entryClassRef = 5;  // the two bytes naming the class record
 
 constexpr int firstPupilGroup = 62;
 constexpr int pupilGroupBytes = 4;
@@ -93,17 +94,18 @@ DirectoryScan readClassDirectory(ProgramState& state, DatenFile& daten)
         if (!daten.readRecord(static_cast<std::int16_t>(record))) return scan;
         for (int entry = 0; entry < entriesPerRecord; ++entry) {
             const int offset = entry * entryBytes;
-            if (daten.byteAt(offset + 5) == listEndMarker) return scan;
+            if (daten.byteAt(offset + entryClassRef) == listEndMarker) return scan;
             // A file that ends inside its directory has no classes beyond its
             // end: zeros there are no entries, or an empty file would list 50.
-            if (!daten.fromFile(offset + 5)) return scan;
+            if (!daten.fromFile(offset + entryClassRef)) return scan;
             if (scan.classCount == classTableCapacity) {
                 scan.entriesLeftOut = true;
                 return scan;
             }
             ++scan.classCount;
-            state.classTable[static_cast<std::size_t>(scan.classCount)] = {
-                bytesOf(daten, offset, classNameBytes), {daten.byteAt(offset + 5), daten.byteAt(offset + 6)}, 0};
+            const RecordRef classRef{daten.byteAt(offset + entryClassRef), daten.byteAt(offset + entryClassRef + 1)};
+            state.classTable[static_cast<std::size_t>(scan.classCount)] = {bytesOf(daten, offset, classNameBytes),
+                                                                           classRef, 0};
         }
     }
     return scan;

@@ -1,37 +1,37 @@
 #pragma once
 
 #include "console/text_console.h"
-#include "ui/screen_state.h"
+#include "ui/colour_scheme.h"
 
 namespace rur {
 
 // The colour pairs every screen chooses from, by role.
 
 // Normal text; every screen operation returns to it.
-inline void useTextColours(const ScreenState& state, TextConsole& console)
+inline void useTextColours(const ColourScheme& colours, TextConsole& console)
 {
-    console.setColours(state.colours.textFg, state.colours.textBg);
+    console.setColours(colours.textFg, colours.textBg);
 }
 
 // The input field, the lock letters and the head line.
-inline void useHighlightColours(const ScreenState& state, TextConsole& console)
+inline void useHighlightColours(const ColourScheme& colours, TextConsole& console)
 {
-    console.setColours(state.colours.highlightFg, state.colours.textBg);
+    console.setColours(colours.highlightFg, colours.textBg);
 }
 
 // Black on the inverse background: the help line, and on a monochrome
 // screen everything that has a coloured background of its own.
-inline void useInverseColours(const ScreenState& state, TextConsole& console)
+inline void useInverseColours(const ColourScheme& colours, TextConsole& console)
 {
-    console.setColours(0, state.colours.inverseBg);
+    console.setColours(0, colours.inverseBg);
 }
 
-inline void useMessageColours(const ScreenState& state, TextConsole& console)
+inline void useMessageColours(const ColourScheme& colours, TextConsole& console)
 {
-    if (state.colours.monochrome) {
-        useInverseColours(state, console);
+    if (colours.monochrome) {
+        useInverseColours(colours, console);
     } else {
-        console.setColours(state.colours.messageFg, state.colours.messageBg);
+        console.setColours(colours.messageFg, colours.messageBg);
     }
 }
 

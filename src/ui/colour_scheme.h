@@ -7,7 +7,6 @@
 
 namespace rur {
 
-struct ScreenState;
 class TextConsole;
 class DosFiles;
 
@@ -24,6 +23,7 @@ struct ColourScheme {
 // Takes the colours from FARBEN.DAT in the program's folder when there is
 // one, notes a monochrome adapter and then shows normal text in light grey.
 // Failures stay in lastError; nothing is shown.
-void loadColourScheme(ScreenState& state, TextConsole& console, DosFiles& files, const std::string& programDirPrefix);
+void loadColourScheme(ColourScheme& colours, ErrorNumber& lastError, TextConsole& console, DosFiles& files,
+                      const std::string& programDirPrefix);
 
 }  // namespace rur

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "console/key.h"
 #include "ui/colour_pairs.h"
@@ -14,6 +13,9 @@ namespace rur {
 namespace {
 
 constexpr std::uint8_t sectionSign = 21;
+constexpr std::uint8_t smallAUmlaut = 0x84;
+constexpr std::uint8_t smallOUmlaut = 0x94;
+constexpr std::uint8_t smallUUmlaut = 0x81;
 constexpr std::uint8_t sharpS = 225;
 
 struct Field {
@@ -25,9 +27,9 @@ struct Field {
     void placeCursor(TextConsole& console) const { console.moveCursor(row, column + position - 1); }
 };
 
-void startEditing(const ScreenState& state, TextConsole& console, Field& field)
+void startEditing(const ColourScheme& colours, TextConsole& console, Field& field)
 {
-    useHighlightColours(state, console);
+    useHighlightColours(colours, console);
     field.position = 1;
     field.placeCursor(console);
     console.showCursor(true);
@@ -42,11 +44,12 @@ bool actsAsPlainCode(std::uint8_t code)
 
 bool isRefusedCode(std::uint8_t code) { return code <= 31 || code >= 155 || code == '"' || code == '^' || code == '`'; }
 
-void enterCharacter(TextConsole& console, Field& field, std::uint8_t code, bool upperCase)
+void enterCharacter(TextConsole& console, Field& field, std::uint8_t code, LetterCase letterCase)
 {
     if (field.position == field.length) return;  // the cursor stands on the rest cell
-    if (upperCase) {
-        if (code == 0x84 || code == 0x94 || code == 0x81 || code == sharpS) return;  // ä ö ü ß have no capital here
+    if (letterCase == LetterCase::upper) {
+        // ä ö ü ß have no capital here.
+        if (code == smallAUmlaut || code == smallOUmlaut || code == smallUUmlaut || code == sharpS) return;
         if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - ('a' - 'A'));
     }
     const char character = static_cast<char>(code);
@@ -56,24 +59,21 @@ void enterCharacter(TextConsole& console, Field& field, std::uint8_t code, bool 
 
 }  // namespace
 
-void editField(ScreenState& state, TextConsole& console, int row, int column, int length, bool upperCase)
+void editField(ScreenState& state, TextConsole& console, int row, int column, int length, LetterCase letterCase)
 {
     Field field{row, column, length};
-    startEditing(state, console, field);
+    startEditing(state.colours, console, field);
     while (true) {
-        const std::optional<Key> polled = console.pollKey();
-        updateStatusIndicators(state, console, 8);
-        useHighlightColours(state, console);
-        console.showCursor(true);
-        if (!polled) {
-            console.waitForInput();
-            continue;
-        }
-        const std::uint8_t code = polled->code;
-        const bool extended = polled->extended && !actsAsPlainCode(code);
+        const Key key = waitForKey(state.colours, console, [&] {
+            // The status row drew in other colours and hid the cursor.
+            useHighlightColours(state.colours, console);
+            console.showCursor(true);
+        });
+        const std::uint8_t code = key.code;
+        const bool extended = key.extended && !actsAsPlainCode(code);
 
         if (code == sharpS || code == sectionSign) {
-            enterCharacter(console, field, code, upperCase);
+            enterCharacter(console, field, code, letterCase);
         } else if (code == keys::backspace) {
             if (field.position > 1) {
                 --field.position;
@@ -88,7 +88,7 @@ void editField(ScreenState& state, TextConsole& console, int row, int column, in
             }
         } else if (code == keys::enter) {
             console.showCursor(false);
-            useTextColours(state, console);
+            useTextColours(state.colours, console);
             return;
         } else if (code == keys::escape) {
             state.abortRequested = true;
@@ -103,11 +103,11 @@ void editField(ScreenState& state, TextConsole& console, int row, int column, in
             console.showCursor(false);
             console.moveCursor(row, column - 1);
             console.write(std::string_view(state.blankRow).substr(0, static_cast<std::size_t>(std::max(0, length))));
-            startEditing(state, console, field);
+            startEditing(state.colours, console, field);
         } else if (extended || isRefusedCode(code)) {
             // Refused: no effect at all.
         } else {
-            enterCharacter(console, field, code, upperCase);
+            enterCharacter(console, field, code, letterCase);
         }
     }
 }

@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "console/key.h"
+#include "ui/boxes.h"
 #include "ui/colour_pairs.h"
-#include "ui/windows.h"
+#include "ui/screen_layout.h"
 
 namespace rur {
 
 namespace {
-
-constexpr int messageRow = 24;
-constexpr int statusRow = 21;
-constexpr int keyHintColumn = 72;
 
 int floorDiv(int value, int divisor)
 {
@@ -29,48 +25,43 @@ void showMessage(ScreenState& state, TextConsole& console, std::string_view text
 {
     // The caller may have narrowed scrolling to the work area; row 24 must be reachable.
     console.setScrollRegion();
-    clearMessageLine(state, console);
+    clearMessageLine(state.blankRow, console);
     console.playTone(100, 4);
-    console.moveCursor(messageRow, 2);
+    console.moveCursor(layout::messageRow, 2);
     console.showCursor(false);
-    useMessageColours(state, console);
-    std::string framed = " ";
-    framed.append(text);
-    framed.push_back(' ');
+    useMessageColours(state.colours, console);
+    std::string padded = " ";
+    padded.append(text);
+    padded.push_back(' ');
     // Keep an overlong text on its row.
-    framed.resize(std::min(framed.size(), static_cast<std::size_t>(screenColumns - 1)));
-    console.write(framed);
-    drawAt(console, messageRow, keyHintColumn, " Taste! ");
-    useTextColours(state, console);
+    padded.resize(std::min(padded.size(), static_cast<std::size_t>(screenColumns - 1)));
+    console.write(padded);
+    drawAt(console, layout::messageRow, layout::keyHintColumn, " Taste! ");
+    useTextColours(state.colours, console);
 
-    std::optional<Key> key;
-    while (true) {
-        key = console.pollKey();
-        updateStatusIndicators(state, console, 8);
-        if (key) break;
-        console.waitForInput();
-    }
+    const Key key = waitForKey(state.colours, console);
     // An extended key starts with code 0, so only a plain ESC counts.
-    if (!key->extended && key->code == keys::escape) state.abortRequested = true;
-    clearMessageLine(state, console);
+    if (!key.extended && key.code == keys::escape) state.abortRequested = true;
+    clearMessageLine(state.blankRow, console);
 }
 
-void updateStatusIndicators(const ScreenState& state, TextConsole& console, int timeWidth)
+void updateStatusIndicators(const ColourScheme& colours, TextConsole& console, int timeWidth)
 {
-    useTextColours(state, console);
+    useTextColours(colours, console);
     const int row = console.cursorRow();
     const int column = console.cursorColumn();
 
     const std::string time = console.timeText();
     const auto width = static_cast<std::size_t>(std::max(0, timeWidth));
-    drawAt(console, statusRow, 73 - floorDiv(timeWidth, 3), std::string_view(time).substr(0, width));
+    drawAt(console, layout::statusRow, layout::clockAnchorColumn - floorDiv(timeWidth, 3),
+           std::string_view(time).substr(0, width));
 
-    useHighlightColours(state, console);
+    useHighlightColours(colours, console);
     const std::uint8_t locks = console.lockKeyState();
-    drawAt(console, statusRow, 65, (locks & lockbits::scrollLock) != 0 ? "S" : " ");
-    drawAt(console, statusRow, 66, (locks & lockbits::numLock) != 0 ? "N" : " ");
-    drawAt(console, statusRow, 67, (locks & lockbits::capsLock) != 0 ? "C" : " ");
-    useTextColours(state, console);
+    drawAt(console, layout::statusRow, layout::scrollLockColumn, (locks & lockbits::scrollLock) != 0 ? "S" : " ");
+    drawAt(console, layout::statusRow, layout::numLockColumn, (locks & lockbits::numLock) != 0 ? "N" : " ");
+    drawAt(console, layout::statusRow, layout::capsLockColumn, (locks & lockbits::capsLock) != 0 ? "C" : " ");
+    useTextColours(colours, console);
 
     console.moveCursor(row, column);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "console/key.h"
 #include "console/text_console.h"
 #include "ui/screen_state.h"
 
@@ -14,6 +16,29 @@ void showMessage(ScreenState& state, TextConsole& console, std::string_view text
 
 // The clock and the lock-key letters S, N, C on row 21. The cursor goes back
 // where it was, hidden; the colours in force are normal text.
-void updateStatusIndicators(const ScreenState& state, TextConsole& console, int timeWidth);
+void updateStatusIndicators(const ColourScheme& colours, TextConsole& console, int timeWidth);
+
+// The clock's width while a prompt waits: the whole time, HH:MM:SS.
+inline constexpr int fullTimeWidth = 8;
+
+// The wait of every prompt: poll the keyboard, redraw the status row, and
+// when no key came wait for input (or the next second) and go round again.
+// `afterEachPass` runs after every redraw, before the key is looked at.
+template <typename AfterEachPass>
+Key waitForKey(const ColourScheme& colours, TextConsole& console, AfterEachPass afterEachPass)
+{
+    while (true) {
+        const std::optional<Key> key = console.pollKey();
+        updateStatusIndicators(colours, console, fullTimeWidth);
+        afterEachPass();
+        if (key) return *key;
+        console.waitForInput();
+    }
+}
+
+inline Key waitForKey(const ColourScheme& colours, TextConsole& console)
+{
+    return waitForKey(colours, console, [] {});
+}
 
 }  // namespace rur

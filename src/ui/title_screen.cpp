@@ -2,8 +2,9 @@
 
 #include <string_view>
 
+#include "ui/boxes.h"
 #include "ui/colour_pairs.h"
-#include "ui/windows.h"
+#include "ui/screen_layout.h"
 
 namespace rur {
 
@@ -13,12 +14,24 @@ constexpr std::string_view caption = "  V E L D A   P C  ";
 constexpr std::string_view headLine =
     "Konvertierung der Daten aus der Brenk-Version (DOS) der Bayer. Sch\x81lerdatei";
 
-void useCaptionColours(const ScreenState& state, TextConsole& console)
+// The boxes of the head block (rows 1 to 7) and of the foot block (rows 19
+// to 23).
+constexpr Box headBlock{1, 5, 1, 80};
+constexpr Box captionBox{2, 4, 30, 50};
+constexpr Box leftBox{2, 4, 2, 11};  // stays empty
+constexpr Box versionBox{2, 4, 71, 79};
+constexpr Box headLineBox{5, 7, 1, 80};
+constexpr Box footBlock{layout::workAreaBottom, 23, 1, 80};
+constexpr Box dateBox{20, 22, 2, 11};
+constexpr Box middleBox{20, 22, 13, 68};  // the lock letters stand at its right end
+constexpr Box clockBox{20, 22, 70, 79};
+
+void useCaptionColours(const ColourScheme& colours, TextConsole& console)
 {
-    if (state.colours.monochrome) {
-        useInverseColours(state, console);
+    if (colours.monochrome) {
+        useInverseColours(colours, console);
     } else {
-        console.setColours(state.colours.messageBg, state.colours.highlightFg);
+        console.setColours(colours.messageBg, colours.highlightFg);
     }
 }
 
@@ -26,46 +39,46 @@ void useCaptionColours(const ScreenState& state, TextConsole& console)
 
 void showTitleScreen(const ScreenState& state, TextConsole& console)
 {
-    useTextColours(state, console);
+    useTextColours(state.colours, console);
     console.moveCursor(1, 1);
     console.showCursor(false);
 
     // Head block: caption, an empty box and the version.
-    drawBox(state, console, 1, 5, 1, 80, false);
-    drawBox(state, console, 2, 4, 30, 50, false);
-    drawBox(state, console, 2, 4, 2, 11, false);
-    drawBox(state, console, 2, 4, 71, 79, false);
+    drawBox(state.blankRow, console, headBlock, Shadow::none);
+    drawBox(state.blankRow, console, captionBox, Shadow::none);
+    drawBox(state.blankRow, console, leftBox, Shadow::none);
+    drawBox(state.blankRow, console, versionBox, Shadow::none);
     drawAt(console, 3, 74, state.versionText);
-    useCaptionColours(state, console);
+    useCaptionColours(state.colours, console);
     drawAt(console, 3, 31, caption);
-    useTextColours(state, console);
+    useTextColours(state.colours, console);
 
-    // The head line's frame shares its top line with the block above.
-    drawBox(state, console, 5, 7, 1, 80, false);
+    // The head line's box shares its top line with the block above.
+    drawBox(state.blankRow, console, headLineBox, Shadow::none);
     drawAt(console, 5, 1, "\xCC");
     drawAt(console, 5, 80, "\xB9");
-    useHighlightColours(state, console);
+    useHighlightColours(state.colours, console);
     drawAt(console, 6, 3, headLine);
-    useTextColours(state, console);
+    useTextColours(state.colours, console);
 
-    fillPattern(state, console, 7, 19, 0, 81);
+    fillPattern(state.colours, state.patternRow, console, layout::workArea);
 
     // Foot block: date box, the middle box (lock letters at its right end)
     // and the clock box.
-    drawBox(state, console, 19, 23, 1, 80, false);
-    drawBox(state, console, 20, 22, 2, 11, false);
-    drawBox(state, console, 20, 22, 13, 68, false);
-    drawBox(state, console, 20, 22, 70, 79, false);
-    drawAt(console, 21, 3, state.todayText);
+    drawBox(state.blankRow, console, footBlock, Shadow::none);
+    drawBox(state.blankRow, console, dateBox, Shadow::none);
+    drawBox(state.blankRow, console, middleBox, Shadow::none);
+    drawBox(state.blankRow, console, clockBox, Shadow::none);
+    drawAt(console, layout::statusRow, 3, state.todayText);
 
-    // The middle box opens upward into the frame line of row 19.
+    // The middle box opens upward into the border line of row 19.
     drawAt(console, 20, 18, "\xBC");
     drawAt(console, 19, 18, "\xCB");
     drawAt(console, 20, 63, "\xC8");
     drawAt(console, 19, 63, "\xCB");
     drawAt(console, 20, 19, std::string_view(state.blankRow).substr(0, 44));
 
-    useTextColours(state, console);
+    useTextColours(state.colours, console);
 }
 
 }  // namespace rur

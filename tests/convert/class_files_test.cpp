@@ -74,7 +74,7 @@ protected:
     }
 };
 
-TEST(ClassFileNames, BlanksBecomeUnderscoresInTheEntryAndTheName)
+TEST(ClassFileNames, BlanksBecomeUnderscoresInTheEntryAndTheNameFollowsIt)
 {
     struct Case {
         std::string stored;
@@ -92,8 +92,9 @@ TEST(ClassFileNames, BlanksBecomeUnderscoresInTheEntryAndTheName)
     };
     for (const Case& c : cases) {
         ClassEntry entry{c.stored, {1, 1}, 3};
-        EXPECT_EQ(classFileName(entry, c.prefix), c.headerFile) << c.stored;
+        replaceClassNameBlanks(entry);
         EXPECT_EQ(entry.className, c.shown);
+        EXPECT_EQ(classHeaderFileName(entry.className, c.prefix), c.headerFile) << c.stored;
     }
     EXPECT_EQ(nameFileName("10_B_RUR.DAK"), "10_B_RUR.NAM");
 }
@@ -172,7 +173,8 @@ TEST_F(ClassFilesTest, AnUnsafeClassNameNeverMakesAFile)
           std::string("a>b  "), std::string("a\"b  "), std::string("a|b  "), std::string("ab?  "),
           std::string("ab*  ")}) {
         ClassEntry entry{stored, {1, 1}, 2};
-        const std::string header = classFileName(entry, "");
+        replaceClassNameBlanks(entry);
+        const std::string header = classHeaderFileName(entry.className, "");
         const std::string names = nameFileName(header);
         state.lastError = err::none;
         EXPECT_FALSE(writeHeaderFile(files, header, entry.className, 2));
@@ -236,7 +238,8 @@ void convertAll(ProgramState& state, DosFiles& files, const std::string& datenPa
         ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
         entry.pupilCount = static_cast<std::int16_t>(readPupilList(state, *daten, s));
         if (entry.pupilCount == 0) continue;
-        const std::string header = classFileName(entry, state.dataDirPrefix);
+        replaceClassNameBlanks(entry);
+        const std::string header = classHeaderFileName(entry.className, state.dataDirPrefix);
         ASSERT_TRUE(writeHeaderFile(files, header, entry.className, entry.pupilCount));
         ASSERT_TRUE(writePlaceholders(files, nameFileName(header)));
         PupilRecordWriter writer;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "console/key.h"
 #include "ui_fixture.h"
 
 namespace rur {
@@ -14,10 +16,10 @@ using testing::attributeAt;
 using testing::cellsText;
 
 // Key scripts are byte strings; code 0 and the next byte are one extended key.
-const std::string left("\0K", 2);
-const std::string right("\0M", 2);
-const std::string ctrlHome("\0w", 2);
-std::string extended(char scanCode) { return std::string(1, '\0') + scanCode; }
+std::string extended(std::uint8_t scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+const std::string left = extended(keys::left);
+const std::string right = extended(keys::right);
+const std::string ctrlHome = extended(keys::ctrlHome);
 std::string times(const std::string& keys, int count)
 {
     std::string out;
@@ -62,7 +64,7 @@ struct FieldCase {
     const char* name;
     std::string before;  // cells from column 9 before editing
     std::string keys;
-    bool upperCase;
+    LetterCase letterCase;
     std::string after;    // cells from column 9 afterwards; the rest blank
     std::string written;  // 'h' where the editor wrote (field colours), from column 9
     int cursorColumn;
@@ -79,46 +81,49 @@ std::string padded(std::string text, char fill)
 
 TEST_F(InputFieldTest, KeyScriptsGiveCellsCursorAndAbort)
 {
+    constexpr LetterCase upper = LetterCase::upper;
+    constexpr LetterCase asTyped = LetterCase::asTyped;
     const std::vector<FieldCase> cases = {
         {"60 characters fill columns 10 to 69; a 61st and cursor right are ignored at the rest cell", "",
-         sixty + "Z" + right + "\r", true, " " + sixty, "." + std::string(60, 'h'), 70, false, false, sixty},
-        {"Backspace at the rest cell blanks column 69", "", sixty + "\b\r", true, " " + sixty.substr(0, 59) + " ",
+         sixty + "Z" + right + "\r", upper, " " + sixty, "." + std::string(60, 'h'), 70, false, false, sixty},
+        {"Backspace at the rest cell blanks column 69", "", sixty + "\b\r", upper, " " + sixty.substr(0, 59) + " ",
          "." + std::string(60, 'h'), 69, false, false, sixty.substr(0, 59)},
-        {"cursor right reaches the 60th cell and no further", "", times(right, 61) + "x\r", true,
+        {"cursor right reaches the 60th cell and no further", "", times(right, 61) + "x\r", upper,
          " " + std::string(59, ' ') + "X", "." + std::string(59, '.') + "h", 70, false, false,
          std::string(59, ' ') + "X"},
-        {"Backspace and cursor left at the first cell do nothing", "|AB", "\b" + left + "\r", true, "|AB", "", 10,
+        {"Backspace and cursor left at the first cell do nothing", "|AB", "\b" + left + "\r", upper, "|AB", "", 10,
          false, false, "AB"},
-        {"Backspace blanks only the cell left of the cursor", "", "ABCD" + left + left + "\b\r", true, " A CD",
+        {"Backspace blanks only the cell left of the cursor", "", "ABCD" + left + left + "\b\r", upper, " A CD",
          ".hhhh", 11, false, false, "A CD"},
-        {"typing over in the middle; Enter with the cursor anywhere", "", "C:\\ABC" + times(left, 3) + "X\r", true,
+        {"typing over in the middle; Enter with the cursor anywhere", "", "C:\\ABC" + times(left, 3) + "X\r", upper,
          " C:\\XBC", ".hhhhhh", 14, false, false, "C:\\XBC"},
-        {"text already in the cells is typed over, not cleared", " C:\\ABC", "A:\r", true, " A:\\ABC", ".hh", 12,
+        {"text already in the cells is typed over, not cleared", " C:\\ABC", "A:\r", upper, " A:\\ABC", ".hh", 12,
          false, false, "A:\\ABC"},
         {"upper case: a gives A, \x84 \x94 \x81 \xE1 refused, \x8E \x99 \x9A \x82 entered", "",
-         "a\x84\x94\x81\xE1\x8E\x99\x9A\x82\r", true, " A\x8E\x99\x9A\x82", ".hhhhh", 15, false, false,
+         "a\x84\x94\x81\xE1\x8E\x99\x9A\x82\r", upper, " A\x8E\x99\x9A\x82", ".hhhhh", 15, false, false,
          "A\x8E\x99\x9A\x82"},
-        {"without upper case letters, umlauts and \xE1 are entered as typed", "", "a\x84\xE1Z\r", false,
+        {"without upper case letters, umlauts and \xE1 are entered as typed", "", "a\x84\xE1Z\r", asTyped,
          " a\x84\xE1Z", ".hhhh", 14, false, false, "a\x84\xE1Z"},
         {"quotation mark, circumflex, grave accent, control codes and codes from 155 refused; \x15 entered", "",
-         "\"^`\t\x01\x1F\x9B\xFF\x15\x7F\x9A\r", false, " \x15\x7F\x9A", ".hhh", 13, false, false, "\x15\x7F\x9A"},
+         "\"^`\t\x01\x1F\x9B\xFF\x15\x7F\x9A\r", asTyped, " \x15\x7F\x9A", ".hhh", 13, false, false, "\x15\x7F\x9A"},
         {"Home, End, Ins, Del, up, down and function keys refused", "",
-         "A" + extended(71) + extended(79) + extended(82) + extended(83) + extended(72) + extended(80) +
-             extended(59) + extended(68) + "B\r",
-         true, " AB", ".hh", 12, false, false, "AB"},
+         "A" + extended(keys::home) + extended(keys::end) + extended(keys::insert) + extended(keys::del) +
+             extended(keys::up) + extended(keys::down) + extended(keys::f1) + extended(keys::f10) + "B\r",
+         upper, " AB", ".hh", 12, false, false, "AB"},
         {"Alt+X, F12, Shift+Tab, Ctrl+Right, Ctrl+End, NUL, a key the PC has not, and line feed refused", "",
-         "A" + extended(45) + extended('\x86') + extended(15) + extended(116) + extended(117) + extended(3) +
-             extended(0) + "\nB\r",
-         true, " AB", ".hh", 12, false, false, "AB"},
+         "A" + extended(45) + extended(keys::f12) + extended(keys::shiftTab) + extended(keys::ctrlRight) +
+             extended(keys::ctrlEnd) + extended(keys::nul) + extended(keys::unknown) + "\nB\r",
+         upper, " AB", ".hh", 12, false, false, "AB"},
         {"extended keys with codes 8, 21, 225 and 13 count as the plain code", "",
-         "ABC" + extended(8) + extended(21) + extended('\xE1') + extended(13), false, " AB\x15\xE1", ".hhhh", 14,
-         false, false, "AB\x15\xE1"},
+         "ABC" + extended(keys::backspace) + extended(21) + extended(0xE1) + extended(keys::enter), asTyped,
+         " AB\x15\xE1", ".hhhh", 14, false, false, "AB\x15\xE1"},
         {"Ctrl+Home blanks columns 9 to 69 and starts again at column 10", "|" + std::string(60, 'x') + "#",
-         "AB" + ctrlHome + "C\r", true, " C" + std::string(59, ' ') + "#", std::string(61, 'h'), 11, false, false,
+         "AB" + ctrlHome + "C\r", upper, " C" + std::string(59, ' ') + "#", std::string(61, 'h'), 11, false, false,
          "C"},
-        {"ESC sets abortRequested", "", "ab\x1B", true, " AB", ".hh", 12, false, true, ""},
-        {"extended key with code 27 counts as ESC", "", "A" + extended(27), true, " A", ".h", 11, false, true, ""},
-        {"Enter on a blank field keeps an earlier abortRequested", "", "\r", true, "", "", 10, true, true, ""},
+        {"ESC sets abortRequested", "", "ab\x1B", upper, " AB", ".hh", 12, false, true, ""},
+        {"extended key with code 27 counts as ESC", "", "A" + extended(keys::escape), upper, " A", ".h", 11, false,
+         true, ""},
+        {"Enter on a blank field keeps an earlier abortRequested", "", "\r", upper, "", "", 10, true, true, ""},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +133,7 @@ TEST_F(InputFieldTest, KeyScriptsGiveCellsCursorAndAbort)
         state.abortRequested = c.abortBefore;
         script(c.keys);
 
-        editField(state, console, fieldRow, fieldColumn, fieldLength, c.upperCase);
+        editField(state, console, fieldRow, fieldColumn, fieldLength, c.letterCase);
 
         EXPECT_EQ(fieldCells(), padded(c.after, ' '));
         const std::string written = padded(c.written, '.');
@@ -157,9 +162,9 @@ TEST_F(InputFieldTest, StatusRowRunsAndTheCursorStaysInTheFieldWhileWaiting)
     device.locks = lockbits::capsLock;
     device.pause(2);
     script("A\r");
-    editField(state, console, fieldRow, fieldColumn, fieldLength, true);
+    editField(state, console, fieldRow, fieldColumn, fieldLength, LetterCase::upper);
 
-    // The frame shown while waiting for Enter.
+    // The screen shown while waiting for Enter.
     const ScreenBuffer& seen = device.lastPresented;
     EXPECT_EQ(cellsText(seen, 21, 65, 78), "  C   08:00:02");
     EXPECT_TRUE(seen.cursorVisible);

@@ -120,7 +120,7 @@ TEST_F(MessageLineTest, StatusRowShowsTheTimeAndTheLettersOfActiveLocks)
         console.moveCursor(10, 20);
         console.showCursor(true);
 
-        updateStatusIndicators(state, console, 8);
+        updateStatusIndicators(state.colours, console, 8);
 
         EXPECT_EQ(cellsText(console, 21, 64, 80), std::string(" ") + c.letters + "   12:34:56  ");
         EXPECT_TRUE(testing::allCellsHaveAttribute(console, 21, 65, 67, highlight()));
@@ -135,7 +135,7 @@ TEST_F(MessageLineTest, StatusRowShowsTheTimeAndTheLettersOfActiveLocks)
 TEST_F(MessageLineTest, NarrowerTimeStartsFurtherRight)
 {
     device.clock = {1989, 12, 21, 7, 5, 9};
-    updateStatusIndicators(state, console, 5);
+    updateStatusIndicators(state.colours, console, 5);
     EXPECT_EQ(cellsText(console, 21, 71, 78), " 07:05  ");
 }
 

@@ -1,4 +1,4 @@
-#include "ui/windows.h"
+#include "ui/boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::vector<std::string> glyphs(const std::string& utf8)
     return out;
 }
 
-class WindowsTest : public testing::UiTest {
+class BoxesTest : public testing::UiTest {
 protected:
     const std::uint8_t untouched = attributeOf(7, 0);
     const std::uint8_t drawing = attributeOf(4, 7);
@@ -59,17 +59,17 @@ protected:
 
 struct BoxCase {
     const char* name;
-    int top, bottom, left, right;
-    bool withShadow;
+    Box box;
+    Shadow shadow;
     int firstRow, firstColumn;
     std::vector<std::string> picture;
     int cursorRow, cursorColumn;
 };
 
-TEST_F(WindowsTest, DrawBoxDrawsFrameInteriorAndShadowInTheColoursInForce)
+TEST_F(BoxesTest, DrawBoxDrawsBorderInteriorAndShadowInTheColoursInForce)
 {
     const std::vector<BoxCase> cases = {
-        {"window with shadow", 3, 6, 4, 9, true, 2, 3,
+        {"box with shadow", {3, 6, 4, 9}, Shadow::cast, 2, 3,
          {".........",
           ".╔════╗..",
           ".║    ║█.",
@@ -78,16 +78,16 @@ TEST_F(WindowsTest, DrawBoxDrawsFrameInteriorAndShadowInTheColoursInForce)
           "..▀▀▀▀▀▀.",
           "........."},
          7, 11},
-        {"no side rows", 5, 6, 10, 20, false, 4, 9,
+        {"no side rows", {5, 6, 10, 20}, Shadow::none, 4, 9,
          {".............",
           ".╔═════════╗.",
           ".╚═════════╝.",
           "............."},
          1, 1},
-        {"corners side by side", 5, 8, 10, 11, false, 4, 9,
+        {"corners side by side", {5, 8, 10, 11}, Shadow::none, 4, 9,
          {"....", ".╔╗.", ".║║.", ".║║.", ".╚╝.", "...."},
          1, 1},
-        {"smallest window with shadow", 5, 6, 10, 11, true, 4, 9,
+        {"smallest box with shadow", {5, 6, 10, 11}, Shadow::cast, 4, 9,
          {".....", ".╔╗..", ".╚╝█.", "..▀▀.", "....."},
          7, 13},
     };
@@ -95,7 +95,7 @@ TEST_F(WindowsTest, DrawBoxDrawsFrameInteriorAndShadowInTheColoursInForce)
         SCOPED_TRACE(c.name);
         SetUp();
         console.showCursor(true);
-        drawBox(state, console, c.top, c.bottom, c.left, c.right, c.withShadow);
+        drawBox(state.blankRow, console, c.box, c.shadow);
         expectPicture(c.firstRow, c.firstColumn, c.picture);
         EXPECT_EQ(console.attributeInForce(), drawing);
         EXPECT_EQ(console.cursorRow(), c.cursorRow);
@@ -104,9 +104,9 @@ TEST_F(WindowsTest, DrawBoxDrawsFrameInteriorAndShadowInTheColoursInForce)
     }
 }
 
-TEST_F(WindowsTest, WideWindowWithShadowCoversWhatWasInsideIt)
+TEST_F(BoxesTest, WideBoxWithShadowCoversWhatWasInsideIt)
 {
-    drawBox(state, console, 9, 11, 8, 72, true);
+    drawBox(state.blankRow, console, {9, 11, 8, 72}, Shadow::cast);
     EXPECT_EQ(cellsText(console, 9, 7, 74), ".╔" + repeat("═", 63) + "╗..");
     EXPECT_EQ(cellsText(console, 10, 7, 74), ".║" + std::string(63, ' ') + "║█.");
     EXPECT_EQ(cellsText(console, 11, 7, 74), ".╚" + repeat("═", 63) + "╝█.");
@@ -118,21 +118,21 @@ TEST_F(WindowsTest, WideWindowWithShadowCoversWhatWasInsideIt)
     EXPECT_EQ(console.cursorColumn(), 74);
 }
 
-TEST_F(WindowsTest, FillPatternCoversStrictlyBetweenTheFrameCoordinates)
+TEST_F(BoxesTest, FillPatternCoversStrictlyBetweenTheBorderCoordinates)
 {
     struct Case {
-        int top, bottom, left, right;
+        Box area;
         int firstRow, lastRow, firstColumn, lastColumn;
     };
     const std::vector<Case> cases = {
-        {7, 19, 0, 81, 8, 18, 1, 80},
-        {7, 19, 1, 80, 8, 18, 2, 79},
-        {7, 9, 1, 80, 8, 8, 2, 79},
+        {{7, 19, 0, 81}, 8, 18, 1, 80},
+        {{7, 19, 1, 80}, 8, 18, 2, 79},
+        {{7, 9, 1, 80}, 8, 8, 2, 79},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.top, c.bottom, c.left, c.right}));
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.area.top, c.area.bottom, c.area.left, c.area.right}));
         SetUp();
-        fillPattern(state, console, c.top, c.bottom, c.left, c.right);
+        fillPattern(state.colours, state.patternRow, console, c.area);
         for (int row = 1; row <= screenRows; ++row) {
             for (int column = 1; column <= screenColumns; ++column) {
                 const bool covered =
@@ -148,7 +148,7 @@ TEST_F(WindowsTest, FillPatternCoversStrictlyBetweenTheFrameCoordinates)
     }
 }
 
-TEST_F(WindowsTest, HelpLineIsCentredWithTheStartColumnRoundedHalfToEven)
+TEST_F(BoxesTest, HelpLineIsCentredWithTheStartColumnRoundedHalfToEven)
 {
     struct Case {
         std::string text;
@@ -166,9 +166,9 @@ TEST_F(WindowsTest, HelpLineIsCentredWithTheStartColumnRoundedHalfToEven)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.size());
         clearScreen();
-        showHelpLine(state, console, std::string(76, '#'));  // an earlier, longer text
+        showHelpLine(state.colours, state.blankRow, console, std::string(76, '#'));  // an earlier, longer text
         console.showCursor(true);
-        showHelpLine(state, console, c.text);
+        showHelpLine(state.colours, state.blankRow, console, c.text);
 
         const int last = c.startColumn + static_cast<int>(c.text.size()) + 1;
         std::string expected(80, ' ');
@@ -183,13 +183,13 @@ TEST_F(WindowsTest, HelpLineIsCentredWithTheStartColumnRoundedHalfToEven)
     }
 }
 
-TEST_F(WindowsTest, ClearMessageLineKeepsColoursAndCursorVisibility)
+TEST_F(BoxesTest, ClearMessageLineKeepsColoursAndCursorVisibility)
 {
     for (const bool visible : {true, false}) {
         SetUp();
         console.setColours(2, 3);
         console.showCursor(visible);
-        clearMessageLine(state, console);
+        clearMessageLine(state.blankRow, console);
         EXPECT_EQ(rowText(console, 24), std::string(80, ' '));
         EXPECT_TRUE(testing::allCellsHaveAttribute(console, 24, 1, 80, attributeOf(2, 3)));
         EXPECT_EQ(rowText(console, 23), std::string(80, '.'));

@@ -90,7 +90,7 @@ TEST_F(ColourSchemeLoaderTest, TakesTheColoursFromFarbenDatAndNotesAMonochromeSc
         state.lastError = err::pathNotFound;  // left over from before; the loader starts afresh
         device.monochrome = c.monochromeAdapter;
 
-        loadColourScheme(state, console, files, "");
+        loadColourScheme(state.colours, state.lastError, console, files, "");
 
         EXPECT_EQ(rolesOf(state.colours), c.roles);
         EXPECT_EQ(state.lastError, c.lastError);
@@ -121,7 +121,7 @@ TEST_F(ColourSchemeLoaderTest, AHugeColourFileIsReadOnlyAsFarAsItsNumbers)
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = 256UL << 20;
         ::setrlimit(RLIMIT_AS, &limit);
-        loadColourScheme(state, console, files, "");
+        loadColourScheme(state.colours, state.lastError, console, files, "");
         const bool right = rolesOf(state.colours) == Roles{15, 1, 11, 13, 7, 1, false} &&
                            state.lastError == err::none && files.openCount() == 0;
         ::_exit(right ? 0 : 1);
