@@ -43,7 +43,7 @@ std::vector<std::string> expectedScreen()
 
 class TitleScreenTest : public testing::UiTest {};
 
-TEST_F(TitleScreenTest, DrawsTheFrameOfEveryScreenCellByCellAndColourByColour)
+TEST_F(TitleScreenTest, DrawsTheBackdropOfEveryScreenCellByCellAndColourByColour)
 {
     struct Case {
         const char* name;
