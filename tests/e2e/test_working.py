@@ -34,7 +34,8 @@ def file_names(name: bytes):
 def slowed(paths, calls, delay_ms):
     """rur-s under strace, each of `calls` on any of `paths` delayed by `delay_ms`
     before it runs. Paths are given as the program names them and absolute."""
-    command = ["strace", "-f", "-qq", "-o", "/dev/null"]
+    # LeakSanitizer cannot run under a tracer; a sanitizer build would end with 1.
+    command = ["strace", "-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"]
     for path in paths:
         command += ["-P", path]
     command += ["-e", f"inject={','.join(calls)}:delay_enter={delay_ms * 1000}", programs.rur_s]
