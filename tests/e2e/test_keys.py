@@ -49,6 +49,7 @@ KEYS = [
     ("C-PPage", "KEY 0 132"),
     ("M-Up", "KEY 0 152"),
     ("C-j", "KEY 10"),
+    ("C-\\", "KEY 28"),
 ]
 
 # (typed as UTF-8, what pollKey returns)
