@@ -192,6 +192,22 @@ TEST_F(TextConsoleTest, PollKeyPresentsTheScreenFirst)
     EXPECT_EQ(device.lastPresented.at(1, 1).character, 'A');
 }
 
+TEST_F(TextConsoleTest, AFinishedLineIsOfferedToTheDeviceAndNothingElse)
+{
+    console.moveCursor(8, 1);
+    console.tabTo(4);
+    console.write("5a___ Anna");
+    console.showCursor(true);
+    console.clearRegion();
+    console.moveCursor(8, 1);
+    console.write("5a___");
+    EXPECT_EQ(device.updates, 0);
+    console.writeLine(" Anna");
+    EXPECT_EQ(device.updates, 1);
+    EXPECT_EQ(testing::cellsText(device.lastUpdated, 8, 1, 10), "5a___ Anna");
+    EXPECT_EQ(device.presents, 0);  // whether it goes out now is the device's choice
+}
+
 }  // namespace
 }  // namespace rur
 

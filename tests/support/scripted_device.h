@@ -35,6 +35,8 @@ public:
     bool monochrome = false;
     std::vector<Tone> tones;
     int presents = 0;
+    int updates = 0;  // screens offered while the program works
+    ScreenBuffer lastUpdated;
     int polls = 0;
     int waits = 0;
     bool softKeysDisabled = false;
@@ -46,6 +48,11 @@ public:
     std::size_t keysLeft() const { return script_.size(); }
 
     void present(const ScreenBuffer& screen) override;
+    void update(const ScreenBuffer& screen) override
+    {
+        ++updates;
+        lastUpdated = screen;
+    }
     std::optional<Key> pollKey() override;
     void waitForInput() override;
     std::uint8_t lockKeyState() override { return locks; }
