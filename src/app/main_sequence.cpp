@@ -9,7 +9,8 @@
 
 namespace rur {
 
-void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files, InterruptionHold& interruptions)
+ConversionOutcome runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files,
+                                  InterruptionHold& interruptions)
 {
     state.todayText = todayFromDateText(console.dateText());
     console.disableSoftKeys();
@@ -18,7 +19,7 @@ void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files,
     console.clearRegion();
     showTitleScreen(state, console);
 
-    runConversion(state, console, files, interruptions);
+    const ConversionOutcome outcome = runConversion(state, console, files, interruptions);
 
     // Row 24 is blanked only in columns 1 to 78; the shell goes on at row 23.
     console.moveCursor(24, 1);
@@ -26,6 +27,7 @@ void runMainSequence(ProgramState& state, TextConsole& console, DosFiles& files,
     console.moveCursor(23, 1);
     files.closeAll();
     console.flush();
+    return outcome;
 }
 
 }  // namespace rur

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace rur::cp437 {
 
@@ -18,5 +19,9 @@ void appendUtf8(std::string& out, char32_t codePoint);
 
 // A code page 437 byte string as UTF-8 text.
 std::string toUtf8(const std::string& bytes);
+
+// UTF-8 text as code page 437 bytes; empty when the text is no valid UTF-8
+// or holds a character the code page lacks.
+std::optional<std::string> fromUtf8(std::string_view text);
 
 }  // namespace rur::cp437

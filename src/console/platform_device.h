@@ -16,11 +16,17 @@ namespace rur {
 #ifdef _WIN32
 using PlatformDevice = Win32ConsoleDevice;
 using PlatformInterruptionHold = win32::ControlHold;
-inline constexpr const char* noConsoleText = "rur-s: needs a console window to run in, but has none\n";
+// Without a console the program still converts with --convert; both texts
+// keep to ASCII, as the console that would tell the encoding is missing.
+inline constexpr const char* noConsoleText =
+    "rur-s: braucht ein Konsolenfenster, hat aber keines; ohne Bildschirm umwandeln mit rur-s --convert PFAD, "
+    "Hilfe mit rur-s --help\n";
 #else
 using PlatformDevice = TerminalDevice;
 using PlatformInterruptionHold = posix::SignalHold;
-inline constexpr const char* noConsoleText = "rur-s: needs a terminal to run in, but /dev/tty cannot be opened\n";
+inline constexpr const char* noConsoleText =
+    "rur-s: braucht ein Terminal (/dev/tty), hat aber keines; ohne Bildschirm umwandeln mit rur-s --convert "
+    "PFAD, Hilfe mit rur-s --help\n";
 #endif
 
 }  // namespace rur

@@ -4,9 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/error_convention.h"
-#include "convert/class_files.h"
-#include "convert/daten_reader.h"
+#include "convert/conversion_core.h"
+#include "convert/daten_location.h"
 #include "ui/boxes.h"
 #include "ui/input_field.h"
 #include "ui/message_line.h"
@@ -72,7 +71,7 @@ void placeTexts(TextConsole& console, const PlacedText (&texts)[N])
     for (const PlacedText& placed : texts) drawAt(console, placed.row, placed.column, placed.text);
 }
 
-// Asks until the typed directory holds a DATEN; empty after ESC.
+// Asks until the typed path names a DATEN; empty after ESC.
 std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     for (;;) {
@@ -80,21 +79,15 @@ std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& con
         drawBox(state.blankRow, console, pathBox, Shadow::cast);
         showHelpLine(state.colours, state.blankRow, console, pathHelpText);
 
-        std::string directory;
+        std::string typed;
         do {
             editField(state, console, pathFieldRow, pathFieldColumn, pathFieldLength, LetterCase::upper);
             if (state.abortRequested) return std::nullopt;
-            directory = readFieldFromScreen(console, pathFieldRow, pathFieldColumn, pathFieldSpan);
-        } while (directory.empty());
-
-        if (directory.back() != '\\') directory += '\\';
-        std::string datenPath = directory + "DATEN";
+            typed = readFieldFromScreen(console, pathFieldRow, pathFieldColumn, pathFieldSpan);
+        } while (typed.empty());
 
         console.flush();  // the terminal shows the screen before a file operation that may take long
-        const bool found = stepSucceeds(state.lastError, [&] {
-            if (const auto file = files.openForReading(datenPath)) files.close(*file);
-        });
-        if (found) return datenPath;
+        if (std::optional<std::string> datenPath = locateDaten(state, files, typed)) return datenPath;
         showMessage(state, console, "Datei >DATEN< nicht gefunden!");
     }
 }
@@ -145,61 +138,51 @@ bool escapePressed(TextConsole& console)
     return key && !key->extended && key->code == keys::escape;
 }
 
-// Opens DATEN into `daten`; false after a failure, whose number is in lastError.
-bool openDaten(ProgramState& state, DosFiles& files, const std::string& datenPath, std::optional<DatenFile>& daten)
-{
-    return stepSucceeds(state.lastError, [&] {
-        daten = openDatenFile(files, datenPath);
-        return daten.has_value();
-    });
-}
+// The list of converted pupils in the list rows, ESC between two classes.
+class ScreenProgress : public ConversionProgress {
+public:
+    ScreenProgress(ProgramState& state, TextConsole& console) : state_(state), console_(console) {}
 
-enum class ClassOutcome { written, failed };
-
-// Writes the class files of one class while listing its pupils. A failure
-// to open, write or close a class file has been reported when this returns
-// `failed`: the completion screen must never stand over a damaged file.
-ClassOutcome convertClass(ProgramState& state, TextConsole& console, DosFiles& files, DatenFile& daten,
-                          ClassEntry& entry, InterruptionHold& interruptions)
-{
-    // Ctrl+C and the like wait until both files of the class are whole.
-    HeldInterruptions held(interruptions);
-    // reportFileError also closes every file; its key wait must stay interruptible.
-    const auto failed = [&] {
-        held.release();
-        reportFileError(state, console, files, state.lastError);
-        return ClassOutcome::failed;
-    };
-
-    replaceClassNameBlanks(entry);
-    const std::string headerFile = classHeaderFileName(entry.className, state.dataDirPrefix);
-    const std::string nameFile = nameFileName(headerFile);
-    const auto succeeds = [&](auto step) { return stepSucceeds(state.lastError, step); };
-
-    if (!succeeds([&] { return writeHeaderFile(files, headerFile, entry.className, entry.pupilCount); })) {
-        return failed();
+    void directoryRead(const DirectoryScan& scan) override
+    {
+        if (scan.entriesLeftOut) {
+            showMessage(state_, console_, "Nur die ersten 50 Klassen werden konvertiert!");
+            showHelpLine(state_.colours, state_.blankRow, console_, listHelpText);  // the message took row 24 with it
+        }
+        console_.flush();  // DATEN is opened once more next
     }
-    if (!succeeds([&] { return writePlaceholders(files, nameFile); })) return failed();
 
-    PupilRecordWriter writer;
-    if (!succeeds([&] { return writer.open(files, nameFile); })) return failed();
-    for (int p = 1; p <= entry.pupilCount; ++p) {
-        const PupilData pupil = readPupil(daten, state.pupilTable[static_cast<std::size_t>(p)]);
-        writeListLine(console, {entry.className, " ", pupil.firstName, " ", pupil.surname, " ", pupil.birthDate});
-        if (!succeeds([&] { return writer.write(pupil); })) return failed();
+    void listBegins() override
+    {
+        console_.setScrollRegion(layout::listTopRow, layout::listBottomRow);
+        console_.clearRegion();
     }
-    if (!succeeds([&] { return writer.close(); })) return failed();
-    writeListLine(console, {endOfClassLine});
-    return ClassOutcome::written;
-}
+
+    bool stopRequested() override { return escapePressed(console_); }
+
+    void pupilConverted(const ClassEntry& entry, const PupilData& pupil) override
+    {
+        writeListLine(console_, {entry.className, " ", pupil.firstName, " ", pupil.surname, " ", pupil.birthDate});
+    }
+
+    void classConverted(const ClassEntry&, const std::string&, const std::string&) override
+    {
+        writeListLine(console_, {endOfClassLine});
+    }
+
+private:
+    ProgramState& state_;
+    TextConsole& console_;
+};
 
 }  // namespace
 
-void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, InterruptionHold& interruptions)
+ConversionOutcome runConversion(ProgramState& state, TextConsole& console, DosFiles& files,
+                                InterruptionHold& interruptions)
 {
     const std::optional<std::string> datenPath = askForDatenPath(state, console, files);
-    if (!datenPath) return;
-    if (!showInformationScreens(state, console)) return;
+    if (!datenPath) return ConversionOutcome::cancelled;
+    if (!showInformationScreens(state, console)) return ConversionOutcome::cancelled;
 
     fillPattern(state.colours, state.patternRow, console, rowAboveListBox);
     showHelpLine(state.colours, state.blankRow, console, listHelpText);
@@ -208,44 +191,22 @@ void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, I
     console.write("Bitte warten!");
 
     console.flush();
-    std::optional<DatenFile> daten;
-    if (!openDaten(state, files, *datenPath, daten)) {
-        reportFileError(state, console, files, state.lastError);
-        return;
-    }
-    DirectoryScan scan;
-    if (!stepSucceeds(state.lastError, [&] { scan = readClassDirectory(state, *daten); })) {
-        reportFileError(state, console, files, state.lastError);
-        return;
-    }
-    if (scan.classCount == 0) {
+    ScreenProgress progress(state, console);
+    const ConversionResult result = convertDaten(state, files, *datenPath, progress, interruptions);
+    switch (result.end) {
+    case ConversionEnd::finished:
+    case ConversionEnd::stopped:
+        showCompletion(state, console, files);
+        return ConversionOutcome::completed;
+    case ConversionEnd::noClasses:
         showMessage(state, console, "Keine Klassen konvertiert!");
-        return;
+        return ConversionOutcome::failed;
+    case ConversionEnd::failed:
+        break;
     }
-    if (scan.entriesLeftOut) {
-        showMessage(state, console, "Nur die ersten 50 Klassen werden konvertiert!");
-        showHelpLine(state.colours, state.blankRow, console, listHelpText);  // the message took row 24 with it
-    }
-
-    // The reader starts afresh for the second pass.
-    daten.reset();
-    console.flush();
-    if (!openDaten(state, files, *datenPath, daten)) {
-        // The file was readable a moment ago; say so rather than list nothing.
-        reportFileError(state, console, files, state.lastError);
-        return;
-    }
-
-    console.setScrollRegion(layout::listTopRow, layout::listBottomRow);
-    console.clearRegion();
-    for (int s = 1; s <= scan.classCount; ++s) {
-        if (escapePressed(console)) break;
-        ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
-        entry.pupilCount = static_cast<std::int16_t>(readPupilList(state, *daten, s));
-        if (entry.pupilCount == 0) continue;
-        if (convertClass(state, console, files, *daten, entry, interruptions) == ClassOutcome::failed) return;
-    }
-    showCompletion(state, console, files);
+    // Also closes every file; its key wait stays interruptible.
+    reportFileError(state, console, files, state.lastError);
+    return ConversionOutcome::failed;
 }
 
 }  // namespace rur

@@ -2,6 +2,7 @@
 
 #include "console/interruption_hold.h"
 #include "console/text_console.h"
+#include "convert/conversion_core.h"
 #include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 
@@ -11,6 +12,7 @@ namespace rur {
 // the list of converted pupils and the completion screen. Returns when the
 // user has cancelled, a file error has been reported, or all is done.
 // Interruptions are held while a class's files are written.
-void runConversion(ProgramState& state, TextConsole& console, DosFiles& files, InterruptionHold& interruptions);
+ConversionOutcome runConversion(ProgramState& state, TextConsole& console, DosFiles& files,
+                                InterruptionHold& interruptions);
 
 }  // namespace rur

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/error_numbers.h"
+#include "base/version.h"
 #include "ui/colour_scheme.h"
 
 namespace rur {
@@ -14,7 +15,7 @@ struct ScreenState {
     ErrorNumber lastError = err::none;
     bool abortRequested = false;
     std::string todayText = "        ";
-    std::string versionText = "5.5";
+    std::string versionText = std::string(programVersion);
     std::string patternRow = std::string(80, static_cast<char>(177));
     std::string blankRow = std::string(80, ' ');
     ColourScheme colours;

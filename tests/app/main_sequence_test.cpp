@@ -24,7 +24,7 @@ TEST(MainSequence, EscAtTheFirstInputEndsWithRow24BlankAndTheCursorAtRow23)
     DosFiles files(state.lastError);
 
     testing::RecordingHold interruptions;
-    runMainSequence(state, console, files, interruptions);
+    EXPECT_EQ(runMainSequence(state, console, files, interruptions), ConversionOutcome::cancelled);
 
     EXPECT_TRUE(device.softKeysDisabled);
     EXPECT_EQ(state.todayText, "21.12.24");

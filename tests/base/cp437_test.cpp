@@ -23,5 +23,14 @@ TEST(Cp437, EveryCodeRoundTripsExceptNul)
     EXPECT_FALSE(cp437::fromUnicode(U'€').has_value());
 }
 
+TEST(Cp437, Utf8TextBecomesCodePageBytesOrNothing)
+{
+    EXPECT_EQ(cp437::fromUtf8("C:\\Übung/daten äöüß"), "C:\\\x9A" "bung/daten \x84\x94\x81\xE1");
+    EXPECT_EQ(cp437::fromUtf8(""), "");
+    for (const char* refused : {"\xE2\x82\xAC", "\xC3", "\xC3\x28", "\xC0\xAF", "\xE0\x80\xAF", "\xFF"}) {
+        EXPECT_FALSE(cp437::fromUtf8(refused).has_value()) << refused;  // no such glyph; broken or overlong
+    }
+}
+
 }  // namespace
 }  // namespace rur

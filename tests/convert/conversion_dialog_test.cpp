@@ -150,7 +150,7 @@ TEST_F(ConversionDialogTest, HappyPathWritesTheClassFilesAndListsThePupils)
     const Bytes datenBefore = fileBytes(scratch / "daten/DATEN");
     typePathAndConfirm();
 
-    runConversion(state, console, files, interruptions);
+    EXPECT_EQ(runConversion(state, console, files, interruptions), ConversionOutcome::completed);
 
     EXPECT_EQ(classFiles(), (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM", "6b___RUR.DAK", "6b___RUR.NAM"}));
     EXPECT_EQ(fileBytes(scratch / "5a___RUR.DAK"), headerBytes("5a___", 2));
@@ -236,7 +236,7 @@ TEST_F(ConversionDialogTest, EscInTheFieldOrAtAnInformationScreenWritesNothing)
         ProgramState fresh;
         TextConsole screen(keys, fresh.lastError);
         keys.type(script);
-        runConversion(fresh, screen, files, interruptions);
+        EXPECT_EQ(runConversion(fresh, screen, files, interruptions), ConversionOutcome::cancelled);
         EXPECT_TRUE(fresh.abortRequested);
         EXPECT_EQ(classFiles(), std::vector<std::string>{});
         EXPECT_NE(cellsText(screen, 10, 10, 24), "Sie können nun ");
@@ -260,7 +260,7 @@ TEST_F(ConversionDialogTest, AnEmptyFieldAsksAgainAndAMissingDatenShowsTheMessag
     writeDaten(threeClasses());
     // Enter on the blank field, then a directory without DATEN, then the right one.
     device.type("\r").type("nowhere\r").type("x").type(currentDrive() + "DATEN\r").type("xx");
-    runConversion(state, console, files, interruptions);
+    EXPECT_EQ(runConversion(state, console, files, interruptions), ConversionOutcome::completed);
     EXPECT_TRUE(messageWasShown("Datei >DATEN< nicht gefunden!"));
     EXPECT_TRUE(completionShown());
     EXPECT_TRUE(fileExists(scratch / "5a___RUR.NAM"));
@@ -271,7 +271,7 @@ TEST_F(ConversionDialogTest, AnEmptyDirectoryConvertsNothing)
     writeDaten(DatenSpec{});
     typePathAndConfirm();
     device.type("x");
-    runConversion(state, console, files, interruptions);
+    EXPECT_EQ(runConversion(state, console, files, interruptions), ConversionOutcome::failed);
     EXPECT_TRUE(messageWasShown("Keine Klassen konvertiert!"));
     EXPECT_FALSE(completionShown());
     EXPECT_EQ(classFiles(), std::vector<std::string>{});
@@ -282,7 +282,7 @@ TEST_F(ConversionDialogTest, ClassesWithoutPupilsStillEndAtTheCompletionScreen)
 {
     writeDaten(daten({schoolClass("1a   "), schoolClass("1b   ")}));
     typePathAndConfirm();
-    runConversion(state, console, files, interruptions);
+    EXPECT_EQ(runConversion(state, console, files, interruptions), ConversionOutcome::completed);
     EXPECT_TRUE(completionShown());
     EXPECT_EQ(classFiles(), std::vector<std::string>{});
 }
@@ -292,7 +292,7 @@ TEST_F(ConversionDialogTest, EscDuringTheListFinishesTheCurrentClass)
     writeDaten(threeClasses());
     typePathAndConfirm();
     device.pause(1).type("\x1b");  // nothing before class 1, ESC before class 2
-    runConversion(state, console, files, interruptions);
+    EXPECT_EQ(runConversion(state, console, files, interruptions), ConversionOutcome::completed);
     EXPECT_EQ(classFiles(), (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM"}));
     EXPECT_EQ(fileBytes(scratch / "5a___RUR.NAM"), nameFileBytes(pupils5a));
     EXPECT_TRUE(completionShown());
@@ -340,7 +340,7 @@ TEST_F(ConversionDialogTest, AClassFileThatCannotBeOpenedEndsWithoutCompletion)
     typePathAndConfirm();
     device.pause(3).type("x");  // the list polls once before each class
     interruptions.observe = [this] { return std::to_string(device.waits + device.polls); };
-    runConversion(state, console, files, interruptions);
+    EXPECT_EQ(runConversion(state, console, files, interruptions), ConversionOutcome::failed);
     EXPECT_TRUE(messageWasShown("Suchweg nicht gefunden!"));
     EXPECT_FALSE(completionShown());
     EXPECT_EQ(fileBytes(scratch / "5a___RUR.NAM"), nameFileBytes(pupils5a));
@@ -363,7 +363,7 @@ TEST_F(ConversionDialogTest, MoreThan50ClassesConvertsTheFirst50AfterAMessage)
     writeDaten(layout);
     typePathAndConfirm();
     device.type("x");
-    runConversion(state, console, files, interruptions);
+    EXPECT_EQ(runConversion(state, console, files, interruptions), ConversionOutcome::completed);
     EXPECT_TRUE(messageWasShown("Nur die ersten 50 Klassen werden konvertiert!"));
     // The list still tells how to stop it.
     EXPECT_EQ(cellsText(device.frames.back(), 24, 30, 50), " Abbruch mit >>ESC<< ");
@@ -371,6 +371,61 @@ TEST_F(ConversionDialogTest, MoreThan50ClassesConvertsTheFirst50AfterAMessage)
     EXPECT_EQ(classFiles().size(), 100u);
     EXPECT_TRUE(fileExists(scratch / "K49__RUR.NAM"));
     EXPECT_FALSE(fileExists(scratch / "K50__RUR.NAM"));
+}
+
+// The typed path names the directory that holds DATEN, or DATEN itself.
+TEST_F(ConversionDialogTest, TheTypedPathNamesTheDirectoryOrTheFileItself)
+{
+    struct Case {
+        std::string typed;
+        bool found;
+    };
+    const Case cases[] = {
+        {"daten", true},
+        {"daten\\", true},
+        {"daten\\DATEN", true},
+        {"daten/daten", true},   // the field shows it in capitals all the same
+        {currentDrive() + "DATEN\\DATEN", true},
+        {"daten\\DATEN\\", false},  // a trailing backslash says directory
+        {"daten\\LISTE", false},     // a file, but not one called DATEN
+        {"daten\\DATENX", false},
+    };
+    writeDaten(threeClasses());
+    ASSERT_TRUE(testdata::writeFileBytes(scratch / "daten/LISTE", fileBytes(scratch / "daten/DATEN")));
+    ASSERT_TRUE(testdata::writeFileBytes(scratch / "daten/DATENX", fileBytes(scratch / "daten/DATEN")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testing::ScriptedDevice keys;
+        keys.keepFrames = true;
+        ProgramState fresh;
+        TextConsole screen(keys, fresh.lastError);
+        DosFiles freshFiles(fresh.lastError);
+        screen.setColours(fresh.colours.textFg, fresh.colours.textBg);
+        keys.type(c.typed + "\r");
+        if (c.found) {
+            keys.type("xx");
+        } else {
+            keys.type("x\x1b");  // the message, then ESC in the field
+        }
+        const ConversionOutcome outcome = runConversion(fresh, screen, freshFiles, interruptions);
+        EXPECT_EQ(outcome, c.found ? ConversionOutcome::completed : ConversionOutcome::cancelled);
+        EXPECT_EQ(fileExists(scratch / "5a___RUR.NAM"), c.found);
+        std::filesystem::remove(scratch / "5a___RUR.DAK");
+        std::filesystem::remove(scratch / "5a___RUR.NAM");
+        std::filesystem::remove(scratch / "6b___RUR.DAK");
+        std::filesystem::remove(scratch / "6b___RUR.NAM");
+    }
+}
+
+// A directory called DATEN that holds a DATEN is read as before: the typed
+// directory with DATEN after it comes first.
+TEST_F(ConversionDialogTest, ADirectoryCalledDatenHoldingDatenIsTheDirectory)
+{
+    std::filesystem::create_directory(scratch / "daten/DATEN");
+    ASSERT_TRUE(testdata::writeDaten(scratch / "daten/DATEN/DATEN", daten({schoolClass("9z   ", pupils6b)})));
+    device.type("daten\\DATEN\r").type("xx");
+    EXPECT_EQ(runConversion(state, console, files, interruptions), ConversionOutcome::completed);
+    EXPECT_EQ(classFiles(), (std::vector<std::string>{"9z___RUR.DAK", "9z___RUR.NAM"}));
 }
 
 #ifndef _WIN32
@@ -390,8 +445,8 @@ TEST_F(ConversionDialogDeathTest, AFullDiskIsReportedAndNeverCalledSuccess)
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = 4000;
         setrlimit(RLIMIT_FSIZE, &limit);
-        runConversion(state, console, files, interruptions);
-        const bool ok = messageWasShown("Diskette bzw. Festplatte voll!") && !completionShown() &&
+        const ConversionOutcome outcome = runConversion(state, console, files, interruptions);
+        const bool ok = outcome == ConversionOutcome::failed && messageWasShown("Diskette bzw. Festplatte voll!") && !completionShown() &&
                         files.openCount() == 0 && state.lastError == 0 && device.keysLeft() == 0 &&
                         !::testing::Test::HasFailure();
         std::_Exit(ok ? 0 : 1);

@@ -9,6 +9,7 @@ import unittest
 
 import e2e_args
 from e2e_args import programs
+from test_screen import CANCELLED
 from tmux_harness import TmuxSession
 
 PROMPT = "Pfadname"
@@ -66,9 +67,9 @@ class HugeColourFile(unittest.TestCase):
             self.assertEqual((cell.fg, cell.bg), (WHITE, BLUE))
 
         tmux.send_keys("Escape")
-        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.wait_exit(), CANCELLED)
         small.send_keys("Escape")
-        self.assertEqual(small.wait_exit(), 0)
+        self.assertEqual(small.wait_exit(), CANCELLED)
 
 
 if __name__ == "__main__":

@@ -134,7 +134,7 @@ class WholeRun(unittest.TestCase):
         tmux.wait_for("Pfadname")
         tmux.send_text("daten")
         tmux.send_keys("Enter")
-        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.wait_exit(), 3)  # cancelled before the conversion began
         self.assertEqual(sorted(os.listdir(self.top)), ["daten"])
 
 

@@ -13,7 +13,7 @@ import unittest
 import e2e_args
 from daten_layout import DatenLayout, invented_pupils
 from e2e_args import programs
-from test_hostile import (COMPLETION, FIRST_SCREEN, NOT_FOUND, PROMPT_HELP, SECOND_SCREEN, Workspace,
+from test_hostile import (COMPLETION, FAILED, FIRST_SCREEN, NOT_FOUND, PROMPT_HELP, SECOND_SCREEN, Workspace,
                           convert, header, message_of, pupil_records, type_path, unprivileged)
 from tmux_harness import TmuxSession
 
@@ -105,7 +105,7 @@ class FullDisk(unittest.TestCase):
                 workspace = Workspace(self, bytes(layout.build()))
                 command = [sys.executable, "-c", SIZE_LIMITED, str(limit), programs.rur_s]
                 seen, status, screen = convert(self, workspace, command)
-                self.assertEqual(status, 0)
+                self.assertEqual(status, FAILED)
                 self.assertEqual(seen, [DISK_FULL])
                 self.assertFalse(any(COMPLETION in row for row in screen), screen)
                 self.assertEqual(screen[23].strip(), "")
@@ -144,7 +144,7 @@ class RefusedClassFile(unittest.TestCase):
                 else:
                     os.chmod(workspace.run, 0o555)
                 seen, status, screen = convert(self, workspace, command)
-                self.assertEqual(status, 0)
+                self.assertEqual(status, FAILED)
                 self.assertEqual(seen, [ACCESS_REFUSED])
                 self.assertFalse(any(COMPLETION in row for row in screen), screen)
                 self.assertEqual({name: workspace.read(name) for name in workspace.files()}, expected)

@@ -24,6 +24,9 @@ FIRST_SCREEN = "Im angegebenen Unterverzeichnis"
 SECOND_SCREEN = "Die RUR-Klassen enthalten"
 NAM_RECORD = 186
 
+# Exit statuses, the same with the screen and without.
+COMPLETED, FAILED, USAGE, CANCELLED = 0, 1, 2, 3
+
 
 _reachable_copies = {}
 
@@ -217,10 +220,10 @@ def sixty_classes():
 
 
 class HostileFiles(unittest.TestCase):
-    def run_case(self, daten):
+    def run_case(self, daten, status=COMPLETED):
         workspace = Workspace(self, daten)
-        seen, status, screen = convert(self, workspace)
-        self.assertEqual(status, 0)
+        seen, ended, screen = convert(self, workspace)
+        self.assertEqual(ended, status)
         workspace.assert_untouched(self)
         return workspace, seen, screen
 
@@ -236,7 +239,7 @@ class HostileFiles(unittest.TestCase):
         ]
         for case, daten, messages in cases:
             with self.subTest(case):
-                workspace, seen, screen = self.run_case(daten)
+                workspace, seen, screen = self.run_case(daten, FAILED if messages == [NO_CLASSES] else COMPLETED)
                 self.assertEqual(seen, messages)
                 if messages == [NO_CLASSES]:
                     self.assertFalse(any(COMPLETION in row for row in screen), screen)
@@ -281,7 +284,7 @@ class HostileFiles(unittest.TestCase):
             with self.subTest(name=name):
                 layout = DatenLayout().add_class(b"5a   ", [pupil]).add_class(name, invented_pupils(1))
                 layout.add_class(b"6b   ", invented_pupils(1, 3))
-                workspace, seen, screen = self.run_case(bytes(layout.build()))
+                workspace, seen, screen = self.run_case(bytes(layout.build()), FAILED)
                 self.assertEqual(seen, [BAD_NAME])
                 self.assertFalse(any(COMPLETION in row for row in screen), screen)
                 self.assertEqual(workspace.files(), ["5a___RUR.DAK", "5a___RUR.NAM"])
@@ -311,7 +314,7 @@ class DatenNotAFileToRead(unittest.TestCase):
         rows = tmux.wait_for(PROMPT_HELP)
         self.assertNotIn(FIRST_SCREEN, "\n".join(rows))
         tmux.send_keys("Escape")
-        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.wait_exit(), CANCELLED)
         self.assertEqual(workspace.files(), [])
         workspace.assert_untouched(self)
 

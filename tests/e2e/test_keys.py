@@ -7,7 +7,7 @@ import unittest
 
 import e2e_args
 from e2e_args import programs
-from test_hostile import COMPLETION, FIRST_SCREEN, PROMPT_HELP, SECOND_SCREEN, Workspace, two_classes
+from test_hostile import CANCELLED, COMPLETION, FIRST_SCREEN, PROMPT_HELP, SECOND_SCREEN, Workspace, two_classes
 from tmux_harness import TmuxSession
 
 # (how tmux presses it, what pollKey returns)
@@ -106,7 +106,7 @@ class SequenceKeysInRurS(unittest.TestCase):
             time.sleep(0.02)
         self.assertIsNone(tmux.exit_status())
         tmux.send_keys("Escape")
-        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.wait_exit(), CANCELLED)
         self.assertEqual(workspace.files(), [])
 
     def test_f12_and_alt_x_end_the_key_waits_without_the_abort(self):

@@ -8,7 +8,7 @@ import unittest
 
 import e2e_args
 from daten_layout import DatenLayout, invented_pupils
-from test_hostile import COMPLETION, Workspace, convert, header, pupil_records
+from test_hostile import COMPLETION, FAILED, Workspace, convert, header, pupil_records
 
 ACCESS_REFUSED = "Suchweg nicht gefunden!"
 VICTIM = b"root:x:0:0:an invented system file\n" * 200
@@ -52,7 +52,7 @@ class PlantedLinks(unittest.TestCase):
                 workspace.before = workspace.outside()
 
                 seen, status, screen = convert(self, workspace)
-                self.assertEqual(status, 0)
+                self.assertEqual(status, FAILED)
                 self.assertEqual(seen, [ACCESS_REFUSED])
                 self.assertFalse(any(COMPLETION in row for row in screen), screen)
                 # The planted name stays as it was planted, and nothing else is there.

@@ -1,5 +1,5 @@
 """rur-s in a real terminal: its screen as the terminal shows it (glyphs and
-colours), the end by ESC at the prompt with exit status 0, the cursor left at
+colours), the end by ESC at the prompt with exit status 3, the cursor left at
 row 23, and the screen still there after the program."""
 
 import tempfile
@@ -12,6 +12,7 @@ from tmux_harness import TmuxSession
 BRIGHT_YELLOW = 11  # SGR 93
 BLUE = 4            # SGR 44
 PROMPT = "Pfadname"
+CANCELLED = 3  # the exit status after ESC before the conversion began
 
 
 def start_rur_s(test, height=25, term="tmux-256color", env=None):
@@ -36,7 +37,7 @@ class Screen(unittest.TestCase):
             self.assertIn(glyph, text)
 
         tmux.send_keys("Escape")
-        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.wait_exit(), CANCELLED)
         rows = tmux.screen()
         self.assertEqual(rows[0][0], "╔")
         self.assertIn("V E L D A", rows[2])
@@ -51,7 +52,7 @@ class Screen(unittest.TestCase):
         self.assertEqual(rows[0][0], "╔")
         self.assertIn(PROMPT, rows[23])
         tmux.send_keys("Escape")
-        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.wait_exit(), CANCELLED)
         self.assertEqual(tmux.cursor(), (23, 1))
 
 

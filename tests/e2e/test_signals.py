@@ -17,7 +17,7 @@ import e2e_args
 from daten_layout import DatenLayout, invented_pupils
 from e2e_args import programs
 from test_faults import process_ended, wait_file
-from test_hostile import (FIRST_SCREEN, NAM_RECORD, PROMPT_HELP, SECOND_SCREEN, Workspace, header,
+from test_hostile import (CANCELLED, FIRST_SCREEN, NAM_RECORD, PROMPT_HELP, SECOND_SCREEN, Workspace, header,
                           pupil_records, type_path)
 from tmux_harness import TmuxSession
 
@@ -109,7 +109,7 @@ class EndingSignals(unittest.TestCase):
         time.sleep(0.2)
         self.assertFalse(process_ended(run.pid))
         run.tmux.send_keys("Escape")
-        self.assertEqual(run.status(self), 0)
+        self.assertEqual(run.status(self), CANCELLED)
         run.assert_terminal_given_back(self)
 
 
@@ -132,7 +132,7 @@ class SignalKeys(unittest.TestCase):
         run.tmux.send_keys("C-\\")
         run.tmux.wait_for(SECOND_SCREEN)
         run.tmux.send_keys("Escape")
-        self.assertEqual(run.status(self), 0)
+        self.assertEqual(run.status(self), CANCELLED)
         run.assert_terminal_given_back(self)
         self.assertEqual(run.files(), [])
 
@@ -164,7 +164,7 @@ class SignalKeys(unittest.TestCase):
         self.assertIn("quit = <undef>;", raw)
         run.tmux.wait_for(PROMPT_HELP)
         run.tmux.send_keys("Escape")
-        self.assertEqual(int(wait_file(self, run.path("resumed-status"))), 0)
+        self.assertEqual(int(wait_file(self, run.path("resumed-status"))), CANCELLED)
         self.assertEqual(run.modes(self, "resumed-after"), run.modes(self, "before"))
         run.tmux.wait_for(AFTER)
 

@@ -7,7 +7,7 @@ import unittest
 
 import e2e_args
 from e2e_args import programs
-from test_screen import start_rur_s
+from test_screen import CANCELLED, start_rur_s
 from tmux_harness import TmuxSession
 
 YELLOW = 3
@@ -20,7 +20,7 @@ class OtherTerminals(unittest.TestCase):
         for cell in tmux.cells()[0]:
             self.assertEqual((cell.fg, cell.bg, cell.bold), (YELLOW, BLUE, True))
         tmux.send_keys("Escape")
-        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.wait_exit(), CANCELLED)
 
     def test_monochrome_terminal_gets_no_colours(self):
         tmux = start_rur_s(self, term="vt100")
@@ -28,7 +28,7 @@ class OtherTerminals(unittest.TestCase):
             for cell in row:
                 self.assertEqual((cell.fg, cell.bg), (None, None))
         tmux.send_keys("Escape")
-        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.wait_exit(), CANCELLED)
 
     def test_outside_a_utf8_locale_lines_are_ascii(self):
         tmux = start_rur_s(self, env={"LANG": "C", "LC_ALL": "C"})
@@ -37,7 +37,7 @@ class OtherTerminals(unittest.TestCase):
         self.assertTrue(rows[7].startswith("#" * 10))
         self.assertTrue(all(ord(c) < 128 for row in rows for c in row))
         tmux.send_keys("Escape")
-        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.wait_exit(), CANCELLED)
 
     def test_too_small_asks_for_80_by_24_and_the_screen_comes_back(self):
         with TmuxSession([programs.keyprobe], width=60, height=20) as tmux:
@@ -73,7 +73,9 @@ class OtherTerminals(unittest.TestCase):
         self.assertEqual(result.stdout, b"")
         lines = result.stderr.decode().splitlines()
         self.assertEqual(len(lines), 1)
-        self.assertIn("terminal", lines[0])
+        self.assertTrue(lines[0].startswith("rur-s: braucht ein Terminal (/dev/tty), hat aber keines;"), lines[0])
+        for hint in ("--convert", "--help"):
+            self.assertIn(hint, lines[0])
 
 
 if __name__ == "__main__":

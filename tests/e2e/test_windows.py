@@ -166,7 +166,8 @@ class UnderWine(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"")
         # A Windows text stream ends its line with CR LF.
-        self.assertEqual(result.stderr, b"rur-s: needs a console window to run in, but has none\r\n")
+        self.assertEqual(result.stderr, b"rur-s: braucht ein Konsolenfenster, hat aber keines; ohne Bildschirm "
+                                        b"umwandeln mit rur-s --convert PFAD, Hilfe mit rur-s --help\r\n")
         self.assertEqual(os.listdir(self.daten_dir), ["DATEN"])
 
 

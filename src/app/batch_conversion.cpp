@@ -1,0 +1,97 @@
+#include "app/batch_conversion.h"
+
+#include <optional>
+#include <string>
+
+#include "base/cp437.h"
+#include "convert/daten_location.h"
+#include "ui/report_file_error.h"
+#include "hostfs/dos_path.h"
+
+namespace rur {
+namespace {
+
+// The field of the dialog shows letters in upper case and cannot hold
+// trailing blanks; the path typed here is taken the same way.
+std::string asTypedInTheField(std::string path)
+{
+    for (char& c : path) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    path.erase(path.find_last_not_of(' ') + 1);
+    return path;
+}
+
+// The name the host file system has for a DOS name, as the user finds it.
+std::string hostName(std::string_view dosName)
+{
+    const MappedPath mapped = mapDosPath(dosName);
+    if (mapped.error == err::none) return mapped.hostPath;
+    return cp437::toUtf8(std::string(dosName));
+}
+
+void tell(std::ostream& errors, std::string_view cp437Text, std::string_view fileName = {})
+{
+    errors << "rur-s: " << cp437::toUtf8(std::string(cp437Text));
+    if (!fileName.empty()) errors << " (" << fileName << ")";
+    errors << '\n';
+}
+
+class PrintedProgress : public ConversionProgress {
+public:
+    PrintedProgress(std::ostream& out, std::ostream& errors) : out_(out), errors_(errors) {}
+
+    void directoryRead(const DirectoryScan& scan) override
+    {
+        if (scan.entriesLeftOut) tell(errors_, "Nur die ersten 50 Klassen werden konvertiert!");
+    }
+    void listBegins() override {}
+    bool stopRequested() override { return false; }
+    void pupilConverted(const ClassEntry&, const PupilData&) override {}
+
+    void classConverted(const ClassEntry& entry, const std::string& headerFile, const std::string& nameFile) override
+    {
+        out_ << cp437::toUtf8(entry.className) << '\t' << entry.pupilCount << '\t' << hostName(headerFile) << '\t'
+             << hostName(nameFile) << '\n';
+    }
+
+private:
+    std::ostream& out_;
+    std::ostream& errors_;
+};
+
+}  // namespace
+
+ConversionOutcome runBatchConversion(ProgramState& state, DosFiles& files, InterruptionHold& interruptions,
+                                     std::string_view typedPath, std::ostream& out, std::ostream& errors)
+{
+    const std::optional<std::string> inCodePage = cp437::fromUtf8(typedPath);
+    std::optional<std::string> datenPath;
+    if (inCodePage) {
+        const std::string typed = asTypedInTheField(*inCodePage);
+        if (!typed.empty()) datenPath = locateDaten(state, files, typed);
+    }
+    if (!datenPath) {
+        tell(errors, "Datei >DATEN< nicht gefunden!", typedPath);
+        return ConversionOutcome::failed;
+    }
+
+    PrintedProgress progress(out, errors);
+    const ConversionResult result = convertDaten(state, files, *datenPath, progress, interruptions);
+    switch (result.end) {
+    case ConversionEnd::finished:
+    case ConversionEnd::stopped: break;
+    case ConversionEnd::noClasses:
+        tell(errors, "Keine Klassen konvertiert!");
+        return ConversionOutcome::failed;
+    case ConversionEnd::failed:
+        tell(errors, fileErrorText(state.lastError), hostName(result.failedFile));
+        state.lastError = err::none;
+        files.closeAll();
+        return ConversionOutcome::failed;
+    }
+    files.closeAll();
+    return ConversionOutcome::completed;
+}
+
+}  // namespace rur

@@ -1,0 +1,87 @@
+#include "convert/conversion_core.h"
+
+#include <optional>
+
+#include "base/error_convention.h"
+#include "convert/class_files.h"
+
+namespace rur {
+namespace {
+
+ConversionResult failure(std::string fileName)
+{
+    return {ConversionEnd::failed, std::move(fileName)};
+}
+
+// Writes the class files of one class. False on a failure of opening,
+// writing or closing either file, so that no short file passes for a
+// complete one.
+bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassEntry& entry,
+                  ConversionProgress& progress, InterruptionHold& interruptions, std::string& failedFile)
+{
+    // Ctrl+C and the like wait until both files of the class are whole; a
+    // failure lets them through on return, before it is reported.
+    HeldInterruptions held(interruptions);
+    replaceClassNameBlanks(entry);
+    const std::string headerFile = classHeaderFileName(entry.className, state.dataDirPrefix);
+    const std::string nameFile = nameFileName(headerFile);
+    const auto succeeds = [&](auto step) { return stepSucceeds(state.lastError, step); };
+
+    failedFile = headerFile;
+    if (!succeeds([&] { return writeHeaderFile(files, headerFile, entry.className, entry.pupilCount); })) {
+        return false;
+    }
+    failedFile = nameFile;
+    if (!succeeds([&] { return writePlaceholders(files, nameFile); })) return false;
+
+    PupilRecordWriter writer;
+    if (!succeeds([&] { return writer.open(files, nameFile); })) return false;
+    for (int p = 1; p <= entry.pupilCount; ++p) {
+        const PupilData pupil = readPupil(daten, state.pupilTable[static_cast<std::size_t>(p)]);
+        progress.pupilConverted(entry, pupil);
+        if (!succeeds([&] { return writer.write(pupil); })) return false;
+    }
+    if (!succeeds([&] { return writer.close(); })) return false;
+    progress.classConverted(entry, headerFile, nameFile);
+    return true;
+}
+
+}  // namespace
+
+ConversionResult convertDaten(ProgramState& state, DosFiles& files, std::string_view datenPath,
+                              ConversionProgress& progress, InterruptionHold& interruptions)
+{
+    const std::string datenName(datenPath);
+    std::optional<DatenFile> daten;
+    const auto openDaten = [&] {
+        return stepSucceeds(state.lastError, [&] {
+            daten = openDatenFile(files, datenPath);
+            return daten.has_value();
+        });
+    };
+    if (!openDaten()) return failure(datenName);
+    DirectoryScan scan;
+    if (!stepSucceeds(state.lastError, [&] { scan = readClassDirectory(state, *daten); })) {
+        return failure(datenName);
+    }
+    if (scan.classCount == 0) return {ConversionEnd::noClasses, {}};
+    progress.directoryRead(scan);
+
+    // The reader starts afresh for the second pass.
+    daten.reset();
+    // The file was readable a moment ago; say so rather than list nothing.
+    if (!openDaten()) return failure(datenName);
+
+    progress.listBegins();
+    for (int s = 1; s <= scan.classCount; ++s) {
+        if (progress.stopRequested()) return {ConversionEnd::stopped, {}};
+        ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
+        entry.pupilCount = static_cast<std::int16_t>(readPupilList(state, *daten, s));
+        if (entry.pupilCount == 0) continue;
+        std::string failedFile;
+        if (!convertClass(state, files, *daten, entry, progress, interruptions, failedFile)) return failure(failedFile);
+    }
+    return {ConversionEnd::finished, {}};
+}
+
+}  // namespace rur

@@ -1,0 +1,54 @@
+#include "convert/daten_location.h"
+
+#include "base/error_convention.h"
+
+namespace rur {
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+bool equalsIgnoringAsciiCase(std::string_view text, std::string_view upper)
+{
+    if (text.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+// "…\DATEN", "DATEN" or "C:DATEN"; a trailing separator says directory.
+bool lastNameIsDaten(std::string_view path)
+{
+    if (path.empty() || isSeparator(path.back())) return false;
+    std::size_t start = path.size();
+    while (start > 0 && !isSeparator(path[start - 1]) && path[start - 1] != ':') --start;
+    return equalsIgnoringAsciiCase(path.substr(start), "DATEN");
+}
+
+bool opensForReading(ProgramState& state, DosFiles& files, const std::string& path)
+{
+    return stepSucceeds(state.lastError, [&] {
+        if (const auto file = files.openForReading(path)) files.close(*file);
+    });
+}
+
+}  // namespace
+
+std::optional<std::string> locateDaten(ProgramState& state, DosFiles& files, std::string_view typedPath)
+{
+    std::string directory(typedPath);
+    if (directory.empty() || directory.back() != '\\') directory += '\\';
+    const std::string inDirectory = directory + "DATEN";
+    if (opensForReading(state, files, inDirectory)) return inDirectory;
+
+    // Users also type the file's own path, as the prompt asks for the file.
+    const std::string itself(typedPath);
+    if (lastNameIsDaten(itself) && opensForReading(state, files, itself)) return itself;
+    return std::nullopt;
+}
+
+}  // namespace rur
