@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Lays out demo/ with an invented DATEN in demo/daten/ and starts rur-s there.
+# Works from any directory; rur-s's exit status is the script's.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RUR_BUILD_DIR:-$top/build/release}"
 mkdir -p "$top/demo/daten"
 "$build/tools/make_daten/make-demo-daten" "$top/demo/daten"
 cd "$top/demo"
-echo "At the prompt type DATEN and press Enter."
+echo "At the prompt type DATEN (the directory) or DATEN\\DATEN (the file) and press Enter."
 sleep 1
 exec "$build/rur-s"

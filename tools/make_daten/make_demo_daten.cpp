@@ -61,13 +61,24 @@ DatenSpec demo()
 
 }  // namespace
 
+constexpr const char* usage =
+    "usage: make-demo-daten DIRECTORY\n"
+    "Writes DIRECTORY/DATEN with invented pupils for trying rur-s and prints its path.\n"
+    "  -h, --help  show this help\n";
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-demo-daten <directory>\n");
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "-h" || argument == "--help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    // A directory whose name starts with "-" can still be given as ./-name.
+    if (argc != 2 || argument.empty() || argument.front() == '-') {
+        std::fputs(usage, stderr);
         return 2;
     }
-    const std::string path = std::string(argv[1]) + "/DATEN";
+    const std::string path = argument + "/DATEN";
     if (!rur::testdata::writeDaten(path, demo())) {
         std::fprintf(stderr, "make-demo-daten: cannot write %s\n", path.c_str());
         return 1;

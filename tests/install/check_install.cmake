@@ -1,0 +1,23 @@
+# Installs the build into a fresh prefix and checks that the program, its
+# manual page and the README land where the packages expect them.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE result
+                OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(file bin/rur-s share/man/man1/rur-s.1 share/doc/rur-s/README.md)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+execute_process(COMMAND ${PREFIX}/bin/rur-s --version OUTPUT_VARIABLE version RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT version MATCHES "^rur-s [0-9.]+\n$")
+  message(FATAL_ERROR "the installed rur-s --version said '${version}' (${result})")
+endif()
+file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
+list(LENGTH installed count)
+if(NOT count EQUAL 3)
+  message(FATAL_ERROR "more than the three files installed: ${installed}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
