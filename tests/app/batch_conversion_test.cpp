@@ -21,19 +21,10 @@ using testdata::DatenSpec;
 using testdata::fileBytes;
 using testdata::PupilSpec;
 
-PupilSpec pupil(const std::string& surname, const std::string& firstName, const std::string& birthDate)
-{
-    PupilSpec layout;
-    layout.surname = surname;
-    layout.firstName = firstName;
-    layout.birthDate = birthDate;
-    return layout;
-}
-
 std::vector<PupilSpec> pupils(int count, int first)
 {
     std::vector<PupilSpec> list;
-    for (int p = first; p < first + count; ++p) list.push_back(pupil("Kind" + std::to_string(p), "Vor", "010101"));
+    for (int p = first; p < first + count; ++p) list.push_back({"Kind" + std::to_string(p), "Vor", "010101", {}});
     return list;
 }
 
@@ -42,10 +33,10 @@ std::vector<PupilSpec> pupils(int count, int first)
 DatenSpec mixedSchool()
 {
     DatenSpec layout;
-    layout.classes.push_back({"5a   ", {pupil("Gr\x81n", "J\x94rg", "311289"), pupil("Meier", "Hans", "120389")}, {}});
+    layout.classes.push_back({"5a   ", {{"Gr\x81n", "J\x94rg", "311289", {}}, {"Meier", "Hans", "120389", {}}}, {}});
     layout.classes.push_back({"7c   ", {}, {}});
     layout.classes.push_back({"10 B ", pupils(41, 1), {}});
-    layout.classes.push_back({"\x9A" "bg  ", {pupil("Vogelsangwiesgrundmoos", "Maximiliane-Sophie", "010203")}, {}});
+    layout.classes.push_back({"\x9A" "bg  ", {{"Vogelsangwiesgrundmoos", "Maximiliane-Sophie", "010203", {}}}, {}});
     return layout;
 }
 
