@@ -116,6 +116,16 @@ TEST_F(BatchConversionTest, WritesTheSameBytesAsTheDialogAndOneLinePerClass)
     EXPECT_EQ(fileBytes(scratch / "batch/Übg__RUR.DAK")[0], 0x9A);
 }
 
+TEST_F(BatchConversionTest, InterruptionsWaitWhileEachClassIsWritten)
+{
+    writeDaten(mixedSchool());
+    interruptions.observe = [this] { return std::to_string(filesIn(scratch / "batch").size()); };
+    EXPECT_EQ(batch("../daten").outcome, ConversionOutcome::completed);
+    // One hold per class with pupils; each release finds both its files there.
+    EXPECT_EQ(interruptions.events, (std::vector<std::string>{"hold: 0", "release: 2", "hold: 2", "release: 4",
+                                                              "hold: 4", "release: 6"}));
+}
+
 TEST_F(BatchConversionTest, TheFileItselfAndPathsAsTheFieldTakesThem)
 {
     writeDaten(mixedSchool());
