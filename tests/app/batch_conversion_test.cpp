@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,7 +114,15 @@ TEST_F(BatchConversionTest, WritesTheSameBytesAsTheDialogAndOneLinePerClass)
         EXPECT_EQ(fileBytes(scratch / ("batch/" + name)), fileBytes(scratch / ("dialog/" + name))) << name;
     }
     // Inside the files the class name stays code page 437.
-    EXPECT_EQ(fileBytes(scratch / "batch/Übg__RUR.DAK")[0], 0x9A);
+    // (Read through the directory's own names: Windows spells them in UTF-16.)
+    int headersSeen = 0;
+    for (const auto& item : std::filesystem::directory_iterator(scratch / "batch")) {
+        if (!item.path().filename().string().ends_with("bg__RUR.DAK")) continue;
+        std::ifstream header(item.path(), std::ios::binary);
+        EXPECT_EQ(header.get(), 0x9A);
+        ++headersSeen;
+    }
+    EXPECT_EQ(headersSeen, 1);
 }
 
 TEST_F(BatchConversionTest, InterruptionsWaitWhileEachClassIsWritten)
@@ -129,10 +138,16 @@ TEST_F(BatchConversionTest, InterruptionsWaitWhileEachClassIsWritten)
 TEST_F(BatchConversionTest, TheFileItselfAndPathsAsTheFieldTakesThem)
 {
     writeDaten(mixedSchool());
+    std::vector<std::string> typedPaths = {"../daten/DATEN", "..\\DATEN\\daten", "../daten   "};
+#ifndef _WIN32
+    // The host's names are UTF-8 (Windows spells them in its own way); a
+    // drive letter there names a drive.
     std::filesystem::create_directories(scratch / "Übung");
     std::filesystem::copy_file(scratch / "daten/DATEN", scratch / "Übung/daten");
-    for (const std::string typed : {"../daten/DATEN", "..\\DATEN\\daten", "C:..\\daten\\", "../Übung/DATEN",
-                                    "../daten   "}) {
+    typedPaths.push_back("../Übung/DATEN");
+    typedPaths.push_back("C:..\\daten\\");
+#endif
+    for (const std::string& typed : typedPaths) {
         SCOPED_TRACE(typed);
         const BatchRun run = batch(typed);
         EXPECT_EQ(run.outcome, ConversionOutcome::completed);

@@ -23,6 +23,7 @@ import unittest
 import e2e_args
 from e2e_args import programs
 from test_conversion import expected_class_files
+from test_screen import CANCELLED
 from tmux_harness import TmuxSession
 
 windows = argparse.Namespace(wine="wine", linux_rur_s=None)
@@ -115,7 +116,7 @@ class UnderWine(unittest.TestCase):
         rows = tmux.wait_for("Kompletter Pfadname")
         self.assertNotIn("nicht gefunden", rows[23])
         tmux.send_keys("Escape")
-        self.assertEqual(self.finish(tmux), 0)
+        self.assertEqual(self.finish(tmux), CANCELLED)
         self.assertEqual(self.class_files(self.top), [])
 
     def test_esc_at_the_path_field_ends_without_files(self):
@@ -123,7 +124,7 @@ class UnderWine(unittest.TestCase):
         tmux.send_text("schule")
         tmux.send_keys("Escape")
         rows = tmux.wait_for("Kompletter Pfadname")
-        self.assertEqual(self.finish(tmux), 0)
+        self.assertEqual(self.finish(tmux), CANCELLED)
         self.assertEqual(os.listdir(self.daten_dir), ["DATEN"])
 
     def test_keys_in_the_field_act_as_on_the_pc(self):
@@ -143,7 +144,7 @@ class UnderWine(unittest.TestCase):
         rows = tmux.wait_for("Z    ")
         self.assertEqual(rows[9][9:16], "Z      ")
         tmux.send_keys("Escape")
-        self.assertEqual(self.finish(tmux), 0)
+        self.assertEqual(self.finish(tmux), CANCELLED)
 
 
     def test_ctrl_c_gives_the_console_back_and_ends_the_program(self):
