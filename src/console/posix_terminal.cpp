@@ -33,27 +33,63 @@ struct LeaveBuffer {
 };
 
 // Every catchable signal whose default ends the process: the user's (Ctrl+C,
-// kill, hang-up), timers and limits, and the program's own faults as a last
-// resort, so that none of them leaves the terminal raw.
-constexpr std::array terminatingSignals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGABRT, SIGPIPE, SIGALRM,
-                                           SIGUSR1, SIGUSR2, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV,
-                                           SIGBUS,  SIGFPE,  SIGILL};
+// kill, hang-up), timers and limits, the real-time signals, and the
+// program's own faults as a last resort, so that none of them leaves the
+// terminal raw.
+constexpr std::array namedTerminatingSignals = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,   SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+    SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGSYS,  SIGTRAP,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 constexpr std::array otherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::size_t handledCount = terminatingSignals.size() + otherSignals.size();
 
-constexpr int handledSignal(std::size_t i)
+#ifdef NSIG
+constexpr int signalLimit = NSIG;
+#else
+constexpr int signalLimit = 65;
+#endif
+
+bool isRealTime(int signalNumber)
 {
-    return i < terminatingSignals.size() ? terminatingSignals[i] : otherSignals[i - terminatingSignals.size()];
+#ifdef SIGRTMIN
+    return signalNumber >= SIGRTMIN && signalNumber <= SIGRTMAX;
+#else
+    (void)signalNumber;
+    return false;
+#endif
 }
 
 bool isTerminating(int signalNumber)
 {
-    return std::find(terminatingSignals.begin(), terminatingSignals.end(), signalNumber) != terminatingSignals.end();
+    return isRealTime(signalNumber) ||
+           std::find(namedTerminatingSignals.begin(), namedTerminatingSignals.end(), signalNumber) !=
+               namedTerminatingSignals.end();
+}
+
+bool isHandled(int signalNumber)
+{
+    return isTerminating(signalNumber) ||
+           std::find(otherSignals.begin(), otherSignals.end(), signalNumber) != otherSignals.end();
 }
 
 struct SharedState {
     int fd = -1;
-    std::array<struct sigaction, handledCount> previousActions{};
+    // Indexed by signal number.
+    std::array<struct sigaction, signalLimit> previousActions{};
     termios saved{};
     termios raw{};
     std::array<LeaveBuffer, 2> leave{};
@@ -92,7 +128,9 @@ void setHandler(int signalNumber, void (*handler)(int))
     sigemptyset(&action.sa_mask);
     // A second ending signal waits until the first has put the terminal back.
     if (isTerminating(signalNumber)) {
-        for (const int other : terminatingSignals) sigaddset(&action.sa_mask, other);
+        for (int other = 1; other < signalLimit; ++other) {
+            if (isTerminating(other)) sigaddset(&action.sa_mask, other);
+        }
     }
     action.sa_flags = SA_RESTART;
     ::sigaction(signalNumber, &action, nullptr);
@@ -134,12 +172,13 @@ void onResize(int) { shared.redrawRequested = 1; }
 
 void installHandlers()
 {
-    for (std::size_t i = 0; i < handledCount; ++i) {
-        const int signalNumber = handledSignal(i);
-        ::sigaction(signalNumber, nullptr, &shared.previousActions[i]);
+    for (int signalNumber = 1; signalNumber < signalLimit; ++signalNumber) {
+        if (!isHandled(signalNumber)) continue;
+        struct sigaction& previous = shared.previousActions[static_cast<std::size_t>(signalNumber)];
+        ::sigaction(signalNumber, nullptr, &previous);
         // A signal the parent had us ignore (a background job's SIGINT, an
         // ignored SIGXFSZ that turns a full file into an error) stays ignored.
-        if (shared.previousActions[i].sa_handler == SIG_IGN) continue;
+        if (previous.sa_handler == SIG_IGN) continue;
         void (*handler)(int) = onTerminate;
         if (signalNumber == SIGTSTP) handler = onStop;
         if (signalNumber == SIGCONT) handler = onContinue;
@@ -150,8 +189,10 @@ void installHandlers()
 
 void restoreHandlers()
 {
-    for (std::size_t i = 0; i < handledCount; ++i) {
-        ::sigaction(handledSignal(i), &shared.previousActions[i], nullptr);
+    for (int signalNumber = 1; signalNumber < signalLimit; ++signalNumber) {
+        if (isHandled(signalNumber)) {
+            ::sigaction(signalNumber, &shared.previousActions[static_cast<std::size_t>(signalNumber)], nullptr);
+        }
     }
 }
 

@@ -27,7 +27,9 @@ AFTER = "AFTER-RUR-S"
 # Each signal whose default ends the process: the ones a user sends, timers
 # and limits, and the program's own faults.
 ENDING_SIGNALS = ["INT", "TERM", "HUP", "QUIT", "ABRT", "PIPE", "ALRM", "USR1", "USR2", "XCPU", "XFSZ",
-                  "VTALRM", "PROF", "SEGV", "BUS", "FPE", "ILL"]
+                  "VTALRM", "PROF", "SEGV", "BUS", "FPE", "ILL", "SYS", "TRAP", "IO", "PWR", "STKFLT",
+                  "RTMIN", "RTMAX"]
+ENDING_SIGNALS = [name for name in ENDING_SIGNALS if hasattr(signal, "SIG" + name)]
 
 
 class ShRun:
