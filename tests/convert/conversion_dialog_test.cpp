@@ -299,6 +299,20 @@ TEST_F(ConversionDialogTest, EscDuringTheListFinishesTheCurrentClass)
     EXPECT_FALSE(state.abortRequested);
 }
 
+// Only ESC stops the list: Alt+X (scan code 45) or any other key is read and
+// passed over, and every class is converted.
+TEST_F(ConversionDialogTest, OtherKeysDuringTheListStopNothing)
+{
+    writeDaten(threeClasses());
+    typePathAndConfirm();
+    device.pause(1).pressExtended(45).press(Key{keys::enter});
+    EXPECT_EQ(runConversion(state, console, files, interruptions), ConversionOutcome::completed);
+    EXPECT_EQ(classFiles(),
+              (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM", "6b___RUR.DAK", "6b___RUR.NAM"}));
+    EXPECT_TRUE(completionShown());
+    EXPECT_EQ(device.keysLeft(), 0U);
+}
+
 TEST_F(ConversionDialogTest, ALongListScrollsOnlyInsideRows8To18)
 {
     std::vector<PupilSpec> many;
