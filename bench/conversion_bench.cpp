@@ -21,6 +21,7 @@
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
 #include "max_daten.h"
+#include "hostfs/posix_host.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ struct ConversionFigures {
 ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenPath)
 {
     ConversionFigures figures;
-    rur::DosFiles files(state.lastError);
+    rur::host::PosixHost posix;
+    rur::DosFiles files(posix, state.lastError);
     state.lastError = rur::err::none;
     std::optional<rur::DatenFile> daten = rur::openDatenFile(files, datenPath);
     if (!daten) return figures;

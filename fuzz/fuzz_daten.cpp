@@ -17,6 +17,7 @@
 #include "convert/daten_reader.h"
 #include "convert/program_state.h"
 #include "hostfs/dos_files.h"
+#include "hostfs/posix_host.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<char> before = contentOf(sandbox.daten);
 
     rur::ProgramState state;
-    rur::DosFiles files(state.lastError);
+    rur::host::PosixHost posix;
+    rur::DosFiles files(posix, state.lastError);
     convert(state, files);
     files.closeAll();
 

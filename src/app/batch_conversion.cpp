@@ -6,7 +6,6 @@
 #include "base/cp437.h"
 #include "convert/daten_location.h"
 #include "ui/report_file_error.h"
-#include "hostfs/dos_path.h"
 
 namespace rur {
 namespace {
@@ -23,10 +22,9 @@ std::string asTypedInTheField(std::string path)
 }
 
 // The name the host file system has for a DOS name, as the user finds it.
-std::string hostName(std::string_view dosName)
+std::string hostName(DosFiles& files, std::string_view dosName)
 {
-    const MappedPath mapped = mapDosPath(dosName);
-    if (mapped.error == err::none) return mapped.hostPath;
+    if (std::optional<std::string> path = files.hostPath(dosName)) return std::move(*path);
     return cp437::toUtf8(std::string(dosName));
 }
 
@@ -39,7 +37,10 @@ void tell(std::ostream& errors, std::string_view cp437Text, std::string_view fil
 
 class PrintedProgress : public ConversionProgress {
 public:
-    PrintedProgress(std::ostream& out, std::ostream& errors) : out_(out), errors_(errors) {}
+    PrintedProgress(DosFiles& files, std::ostream& out, std::ostream& errors)
+        : files_(files), out_(out), errors_(errors)
+    {
+    }
 
     void directoryRead(const DirectoryScan& scan) override
     {
@@ -51,11 +52,12 @@ public:
 
     void classConverted(const ClassEntry& entry, const std::string& headerFile, const std::string& nameFile) override
     {
-        out_ << cp437::toUtf8(entry.className) << '\t' << entry.pupilCount << '\t' << hostName(headerFile) << '\t'
-             << hostName(nameFile) << '\n';
+        out_ << cp437::toUtf8(entry.className) << '\t' << entry.pupilCount << '\t' << hostName(files_, headerFile)
+             << '\t' << hostName(files_, nameFile) << '\n';
     }
 
 private:
+    DosFiles& files_;
     std::ostream& out_;
     std::ostream& errors_;
 };
@@ -76,7 +78,7 @@ ConversionOutcome runBatchConversion(ProgramState& state, DosFiles& files, Inter
         return ConversionOutcome::failed;
     }
 
-    PrintedProgress progress(out, errors);
+    PrintedProgress progress(files, out, errors);
     const ConversionResult result = convertDaten(state, files, *datenPath, progress, interruptions);
     switch (result.end) {
     case ConversionEnd::finished:
@@ -85,7 +87,7 @@ ConversionOutcome runBatchConversion(ProgramState& state, DosFiles& files, Inter
         tell(errors, "Keine Klassen konvertiert!");
         return ConversionOutcome::failed;
     case ConversionEnd::failed:
-        tell(errors, fileErrorText(state.lastError), hostName(result.failedFile));
+        tell(errors, fileErrorText(state.lastError), hostName(files, result.failedFile));
         state.lastError = err::none;
         files.closeAll();
         return ConversionOutcome::failed;

@@ -13,6 +13,7 @@
 #include "console/text_console.h"
 #include "convert/program_state.h"
 #include "hostfs/dos_files.h"
+#include "hostfs/posix_host.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ int runFullScreen(rur::ProgramState& state)
     const auto device = rur::PlatformDevice::open();
     if (!device) return print(std::cerr, rur::noConsoleText, rur::exitStatus::failed);
     rur::TextConsole console(*device, state.lastError);
-    rur::DosFiles files(state.lastError);
+    rur::host::PosixHost host;
+    rur::DosFiles files(host, state.lastError);
     rur::PlatformInterruptionHold interruptions;
 
     const rur::ConversionOutcome outcome = rur::runMainSequence(state, console, files, interruptions);
@@ -40,7 +42,8 @@ int runFullScreen(rur::ProgramState& state)
 
 int runBatch(rur::ProgramState& state, const std::string& path)
 {
-    rur::DosFiles files(state.lastError);
+    rur::host::PosixHost host;
+    rur::DosFiles files(host, state.lastError);
     rur::PlatformInterruptionHold interruptions;
     const rur::ConversionOutcome outcome =
         rur::runBatchConversion(state, files, interruptions, path, std::cout, std::cerr);

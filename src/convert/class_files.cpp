@@ -78,7 +78,7 @@ bool writeHeaderFile(DosFiles& files, const std::string& headerFileName, const s
     if (!isSafeClassFileName(headerFileName)) return files.fail(err::badFileName);
     const std::optional<FileHandle> file = files.openTextForWriting(headerFileName);
     if (!file) return false;
-    if (!files.writeLine(*file, className) || !files.writeLine(*file, numberText(pupilCount) + " ")) {
+    if (!files.writeLines(*file, {className, numberText(pupilCount) + " "})) {
         files.abandon(*file);
         return false;
     }

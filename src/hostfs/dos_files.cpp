@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hostfs/dos_path.h"
-#include "hostfs/host_calls.h"
+#include "hostfs/host.h"
 #include "hostfs/host_errors.h"
 
 namespace rur {
@@ -15,7 +15,7 @@ namespace {
 enum class FileKind { input, records, textOutput };
 
 struct OpenFile {
-    int descriptor = -1;
+    int hostFile = -1;
     FileKind kind = FileKind::input;
     bool writable = false;
     std::size_t recordLength = 0;
@@ -33,31 +33,33 @@ std::string parentOf(std::string path)
     return path.substr(0, slash);
 }
 
-// A missing file in a missing directory is a missing path, as DOS tells
-// the two apart.
-ErrorNumber openingError(int hostError, const std::string& hostPath)
-{
-    if (hostError == ENOENT && !host::isDirectory(parentOf(hostPath))) hostError = ENOTDIR;
-    return errorNumberFor(hostError, HostStep::opening);
-}
+int errorOf(int error) { return error; }
+int errorOf(const host::OpenResult& result) { return result.error; }
+int errorOf(const host::TransferResult& result) { return result.error; }
+int errorOf(const host::FileStatus& result) { return result.error; }
 
-struct Opened {
-    int descriptor = -1;
-    ErrorNumber error = err::none;
-};
+// An interrupted call is made again; a host interrupted without end fails
+// like any other host failure.
+constexpr int attemptsWhenInterrupted = 16;
 
-Opened openOnHost(std::string_view dosPath, host::OpenMode mode)
+template <class Call>
+auto retried(Call call)
 {
-    const MappedPath mapped = mapDosPath(dosPath);
-    if (mapped.error != err::none) return {-1, mapped.error};
-    const host::OpenResult result = host::openRegularFile(mapped.hostPath, mode);
-    if (result.error != 0) return {-1, openingError(result.error, mapped.hostPath)};
-    return {result.descriptor, err::none};
+    auto result = call();
+    for (int attempt = 1; errorOf(result) == EINTR && attempt < attemptsWhenInterrupted; ++attempt) {
+        result = call();
+    }
+    return result;
 }
 
 std::uint64_t recordOffset(long number, std::size_t recordLength)
 {
     return static_cast<std::uint64_t>(number - 1) * recordLength;
+}
+
+bool isWriting(host::OpenMode mode)
+{
+    return mode != host::OpenMode::readExisting;
 }
 
 }  // namespace
@@ -66,10 +68,10 @@ struct DosFiles::OpenFiles {
     std::map<FileHandle, OpenFile> open;
     FileHandle nextHandle = 1;
 
-    FileHandle add(const OpenFile& file)
+    FileHandle add(OpenFile file)
     {
         const FileHandle handle = nextHandle++;
-        open.emplace(handle, file);
+        open.emplace(handle, std::move(file));
         return handle;
     }
 
@@ -80,18 +82,75 @@ struct DosFiles::OpenFiles {
     }
 };
 
-DosFiles::DosFiles(ErrorNumber& lastError) : record_(lastError), files_(std::make_unique<OpenFiles>()) {}
+DosFiles::DosFiles(host::Host& host, ErrorNumber& lastError)
+    : host_(host), record_(lastError), files_(std::make_unique<OpenFiles>())
+{
+}
 
 DosFiles::~DosFiles()
 {
     closeAll();
 }
 
+std::optional<int> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied)
+{
+    const MappedPath mapped = mapDosPath(host_, dosPath);
+    if (!record_(mapped.error)) return std::nullopt;
+    const host::OpenResult opened = retried([&] { return host_.open(mapped.hostPath, mode); });
+    if (opened.error != 0) {
+        int error = opened.error;
+        // A missing file in a missing directory is a missing path, as DOS
+        // tells the two apart.
+        if (error == ENOENT && host_.pathKind(parentOf(mapped.hostPath)) != host::PathKind::directory) {
+            error = ENOTDIR;
+        }
+        record_(errorNumberFor(error, HostStep::opening));
+        return std::nullopt;
+    }
+
+    // Only a regular file is kept open. One to be written must have this
+    // one name: a second name of a file elsewhere (a hard link) would let
+    // the write change that file. Nothing is emptied before this is known.
+    const auto refuse = [&](int error, HostStep step) -> std::optional<int> {
+        host_.close(opened.file);
+        record_(errorNumberFor(error, step));
+        return std::nullopt;
+    };
+    const host::FileStatus status = retried([&] { return host_.stat(opened.file); });
+    if (status.error != 0) return refuse(status.error, HostStep::opening);
+    if (status.kind == host::FileKind::directory) return refuse(EISDIR, HostStep::opening);
+    if (status.kind != host::FileKind::regular) return refuse(EACCES, HostStep::opening);
+    if (isWriting(mode) && status.linkCount != 1) return refuse(EACCES, HostStep::opening);
+    if (emptied && status.size != 0) {
+        const int error = retried([&] { return host_.truncate(opened.file, 0); });
+        if (error != 0) return refuse(error, HostStep::transfer);
+    }
+    return opened.file;
+}
+
+bool DosFiles::writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std::uint64_t offset,
+                          std::uint64_t* written)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const host::TransferResult put =
+            retried([&] { return host_.writeAt(hostFile, bytes.subspan(done), offset + done); });
+        done += std::min(put.count, bytes.size() - done);
+        if (put.error != 0 || put.count == 0) {
+            if (written != nullptr) *written = done;
+            // A write that moves nothing and names no reason found no room.
+            return record_(errorNumberFor(put.error != 0 ? put.error : ENOSPC, HostStep::transfer));
+        }
+    }
+    if (written != nullptr) *written = done;
+    return true;
+}
+
 std::optional<FileHandle> DosFiles::openForReading(std::string_view dosPath)
 {
-    const Opened opened = openOnHost(dosPath, host::OpenMode::readExisting);
-    if (!record_(opened.error)) return std::nullopt;
-    return files_->add({opened.descriptor, FileKind::input, false, 0, 1, 0, {}});
+    const std::optional<int> opened = openOnHost(dosPath, host::OpenMode::readExisting, false);
+    if (!opened) return std::nullopt;
+    return files_->add({*opened, FileKind::input, false, 0, 1, 0, {}});
 }
 
 std::optional<std::size_t> DosFiles::readBytes(FileHandle file, std::span<std::uint8_t> into, std::uint64_t offset)
@@ -101,12 +160,12 @@ std::optional<std::size_t> DosFiles::readBytes(FileHandle file, std::span<std::u
         record_(err::invalidArgument);
         return std::nullopt;
     }
-    const host::TransferResult got = host::readAt(open->descriptor, into, offset);
+    const host::TransferResult got = retried([&] { return host_.readAt(open->hostFile, into, offset); });
     if (got.error != 0) {
         record_(errorNumberFor(got.error, HostStep::transfer));
         return std::nullopt;
     }
-    return got.count;
+    return std::min(got.count, into.size());
 }
 
 std::optional<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int recordLength, RecordAccess access)
@@ -116,11 +175,10 @@ std::optional<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int
         return std::nullopt;
     }
     const bool writable = access == RecordAccess::readWrite;
-    const Opened opened =
-        openOnHost(dosPath, writable ? host::OpenMode::readWriteCreate : host::OpenMode::readExisting);
-    if (!record_(opened.error)) return std::nullopt;
-    return files_->add(
-        {opened.descriptor, FileKind::records, writable, static_cast<std::size_t>(recordLength), 1, 0, {}});
+    const std::optional<int> opened =
+        openOnHost(dosPath, writable ? host::OpenMode::readWriteCreate : host::OpenMode::readExisting, false);
+    if (!opened) return std::nullopt;
+    return files_->add({*opened, FileKind::records, writable, static_cast<std::size_t>(recordLength), 1, 0, {}});
 }
 
 bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> record, std::size_t* fromFile)
@@ -133,11 +191,11 @@ bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> 
     // Read into the file's own buffer so that a failed read leaves `record` as it was.
     std::vector<std::uint8_t>& bytes = open->readBuffer;
     bytes.assign(open->recordLength, 0);
-    const host::TransferResult got =
-        host::readAt(open->descriptor, bytes, recordOffset(number, open->recordLength));
+    const std::uint64_t offset = recordOffset(number, open->recordLength);
+    const host::TransferResult got = retried([&] { return host_.readAt(open->hostFile, bytes, offset); });
     if (got.error != 0) return record_(errorNumberFor(got.error, HostStep::transfer));
     std::copy(bytes.begin(), bytes.end(), record.begin());
-    if (fromFile != nullptr) *fromFile = got.count;
+    if (fromFile != nullptr) *fromFile = std::min(got.count, bytes.size());
     return true;
 }
 
@@ -149,47 +207,53 @@ bool DosFiles::writeNextRecord(FileHandle file, std::span<const std::uint8_t> re
         return record_(err::invalidArgument);
     }
     if (!open->writable) return record_(err::pathFileAccessError);
-    const host::TransferResult put =
-        host::writeAt(open->descriptor, record, recordOffset(open->nextRecord, open->recordLength));
-    if (put.error != 0) return record_(errorNumberFor(put.error, HostStep::transfer));
+    if (!writeAllAt(open->hostFile, record, recordOffset(open->nextRecord, open->recordLength), nullptr)) return false;
     open->nextRecord += static_cast<long>(record.size() / open->recordLength);
     return true;
 }
 
 std::optional<FileHandle> DosFiles::openTextForWriting(std::string_view dosPath)
 {
-    const Opened opened = openOnHost(dosPath, host::OpenMode::writeTruncateCreate);
-    if (!record_(opened.error)) return std::nullopt;
-    return files_->add({opened.descriptor, FileKind::textOutput, true, 0, 1, 0, {}});
+    const std::optional<int> opened = openOnHost(dosPath, host::OpenMode::writeCreate, true);
+    if (!opened) return std::nullopt;
+    return files_->add({*opened, FileKind::textOutput, true, 0, 1, 0, {}});
+}
+
+bool DosFiles::writeLines(FileHandle file, std::initializer_list<std::string_view> lines)
+{
+    OpenFile* open = files_->find(file);
+    if (open == nullptr || open->kind != FileKind::textOutput) return record_(err::invalidArgument);
+    std::vector<std::uint8_t> bytes;
+    for (const std::string_view line : lines) {
+        bytes.insert(bytes.end(), line.begin(), line.end());
+        bytes.push_back(13);
+        bytes.push_back(10);
+    }
+    std::uint64_t written = 0;
+    const bool whole = writeAllAt(open->hostFile, bytes, open->textOffset, &written);
+    open->textOffset += written;
+    return whole;
 }
 
 bool DosFiles::writeLine(FileHandle file, std::string_view text)
 {
-    OpenFile* open = files_->find(file);
-    if (open == nullptr || open->kind != FileKind::textOutput) return record_(err::invalidArgument);
-    std::vector<std::uint8_t> line(text.begin(), text.end());
-    line.push_back(13);
-    line.push_back(10);
-    const host::TransferResult put = host::writeAt(open->descriptor, line, open->textOffset);
-    open->textOffset += put.count;
-    if (put.error != 0) return record_(errorNumberFor(put.error, HostStep::transfer));
-    return true;
+    return writeLines(file, {text});
 }
 
 bool DosFiles::close(FileHandle file)
 {
     const OpenFile* open = files_->find(file);
     if (open == nullptr) return true;
-    const int descriptor = open->descriptor;
+    const int hostFile = open->hostFile;
     files_->open.erase(file);
-    const int error = host::closeFile(descriptor);
+    const int error = host_.close(hostFile);
     if (error != 0) return record_(errorNumberFor(error, HostStep::transfer));
     return true;
 }
 
 void DosFiles::closeAll()
 {
-    for (const auto& entry : files_->open) host::closeFile(entry.second.descriptor);
+    for (const auto& entry : files_->open) host_.close(entry.second.hostFile);
     files_->open.clear();
 }
 
@@ -197,8 +261,15 @@ void DosFiles::abandon(FileHandle file)
 {
     const OpenFile* open = files_->find(file);
     if (open == nullptr) return;
-    host::closeFile(open->descriptor);
+    host_.close(open->hostFile);
     files_->open.erase(file);
+}
+
+std::optional<std::string> DosFiles::hostPath(std::string_view dosPath)
+{
+    MappedPath mapped = mapDosPath(host_, dosPath);
+    if (mapped.error != err::none) return std::nullopt;
+    return std::move(mapped.hostPath);
 }
 
 bool DosFiles::fail(ErrorNumber error)

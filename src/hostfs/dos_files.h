@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "base/error_convention.h"
+#include "hostfs/host.h"
 
 namespace rur {
 
@@ -27,10 +29,11 @@ enum class RecordAccess {
 // lastError and the operation returns an empty or false result. A name that
 // does not exist as typed finds the existing name differing only in case.
 // A file opened for writing that is a link (symbolic, or a second name of
-// another file) is refused with 75 before anything is written.
+// another file) is refused with 75 before anything is written. Every call
+// into the operating system goes to `host`.
 class DosFiles {
 public:
-    explicit DosFiles(ErrorNumber& lastError);
+    DosFiles(host::Host& host, ErrorNumber& lastError);
     ~DosFiles();
     DosFiles(const DosFiles&) = delete;
     DosFiles& operator=(const DosFiles&) = delete;
@@ -53,6 +56,8 @@ public:
     std::optional<FileHandle> openTextForWriting(std::string_view dosPath);
     // Writes the text and CR LF.
     bool writeLine(FileHandle file, std::string_view text);
+    // Writes each text with its CR LF, all in one write.
+    bool writeLines(FileHandle file, std::initializer_list<std::string_view> lines);
     // Closing a file that is no longer open is no failure, as on DOS.
     bool close(FileHandle file);
     // Closes every open file and records nothing: the file-error message
@@ -60,12 +65,24 @@ public:
     void closeAll();
     // Closes one file without recording anything, after a failure of it.
     void abandon(FileHandle file);
+    // The host's name for a DOS path, as an opening would find it; nothing
+    // when the text names no file. Records nothing.
+    std::optional<std::string> hostPath(std::string_view dosPath);
     // Records a failure that a caller found before touching the disk.
     bool fail(ErrorNumber error);
     int openCount() const;
 
 private:
     struct OpenFiles;
+
+    // The host's handle of the file, checked (and emptied when asked) as
+    // the class comment says; nothing after a recorded failure.
+    std::optional<int> openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied);
+    // Writes all bytes, also when the host moves them piece by piece; the
+    // bytes moved before a failure go to `written` when given.
+    bool writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std::uint64_t offset, std::uint64_t* written);
+
+    host::Host& host_;
     FailureRecorder record_;
     std::unique_ptr<OpenFiles> files_;
 };

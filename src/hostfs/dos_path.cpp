@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/cp437.h"
-#include "hostfs/host_calls.h"
 #include "hostfs/windows_path.h"
 
 namespace rur {
@@ -65,12 +64,14 @@ std::string joined(const std::string& directory, const std::string& name)
     return directory + "/" + name;
 }
 
-std::string matchingName(const std::string& directory, const std::string& name)
+// A directory that cannot be listed leaves the name as typed: opening it
+// then tells what is wrong.
+std::string matchingName(host::Host& host, const std::string& directory, const std::string& name)
 {
-    const auto names = host::directoryNames(directory.empty() ? std::string(".") : directory);
-    if (!names) return name;
+    const host::Listing listing = host.listDirectory(directory.empty() ? std::string(".") : directory);
+    if (listing.error != 0) return name;
     std::vector<std::string> partners;
-    for (const std::string& candidate : *names) {
+    for (const std::string& candidate : listing.names) {
         if (sameNameIgnoringCase(candidate, name)) partners.push_back(candidate);
     }
     if (partners.empty()) return name;
@@ -121,13 +122,13 @@ bool sameNameIgnoringCase(std::string_view left, std::string_view right)
     return folded(left) == folded(right);
 }
 
-std::string resolvedPath(const HostPathPlan& plan)
+std::string resolvedPath(host::Host& host, const HostPathPlan& plan)
 {
     std::string path = plan.base;
     for (const std::string& component : plan.components) {
         std::string candidate = joined(path, component);
-        if (component != "." && component != ".." && !host::nameExists(candidate)) {
-            candidate = joined(path, matchingName(path, component));
+        if (component != "." && component != ".." && host.pathKind(candidate) == host::PathKind::missing) {
+            candidate = joined(path, matchingName(host, path, component));
         }
         path = std::move(candidate);
     }
@@ -136,7 +137,7 @@ std::string resolvedPath(const HostPathPlan& plan)
     return path;
 }
 
-MappedPath mapDosPath(std::string_view dosPath)
+MappedPath mapDosPath(host::Host& host, std::string_view dosPath)
 {
 #ifdef _WIN32
     // Windows reads DOS paths as typed and finds names whatever their case.
@@ -144,9 +145,9 @@ MappedPath mapDosPath(std::string_view dosPath)
     if (!native) return {std::string(), err::badFileName};
     return {std::move(*native), err::none};
 #else
-    const std::optional<HostPathPlan> plan = planHostPath(dosPath, host::homeDirectory());
+    const std::optional<HostPathPlan> plan = planHostPath(dosPath, host.homeDirectory());
     if (!plan) return {std::string(), err::badFileName};
-    return {resolvedPath(*plan), err::none};
+    return {resolvedPath(host, *plan), err::none};
 #endif
 }
 

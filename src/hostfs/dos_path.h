@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error_numbers.h"
+#include "hostfs/host.h"
 
 namespace rur {
 
@@ -32,13 +33,13 @@ bool sameNameIgnoringCase(std::string_view left, std::string_view right);
 // The plan on the disk: a name that does not exist as typed takes the
 // existing name that differs only in case (the first in sorted order); a
 // name with no such partner stays as typed.
-std::string resolvedPath(const HostPathPlan& plan);
+std::string resolvedPath(host::Host& host, const HostPathPlan& plan);
 
 struct MappedPath {
     std::string hostPath;
     ErrorNumber error = err::none;  // badFileName when the text names no file
 };
 
-MappedPath mapDosPath(std::string_view dosPath);
+MappedPath mapDosPath(host::Host& host, std::string_view dosPath);
 
 }  // namespace rur

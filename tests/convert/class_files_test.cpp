@@ -1,4 +1,5 @@
 #include "convert/class_files.h"
+#include "hostfs/posix_host.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ protected:
     testdata::ScratchDirectory scratch;
     testdata::WorkingDirectory inside{scratch.path()};
     ProgramState state;
-    DosFiles files{state.lastError};
+    host::PosixHost posix;
+    DosFiles files{posix, state.lastError};
 
     void writeNameFile(const std::string& name, const std::vector<PupilData>& pupils)
     {
@@ -208,7 +210,7 @@ TEST_F(ClassFilesTest, AFailedWriteIsReportedWithDiskFull)
         const rlimit limit{20 * 186, 20 * 186};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ErrorNumber childError = err::none;
-        DosFiles childFiles(childError);
+        DosFiles childFiles(posix, childError);
         if (writePlaceholders(childFiles, "VOLL_RUR.NAM") || childError != err::diskFull) ::_exit(1);
         childError = err::none;
         PupilRecordWriter writer;

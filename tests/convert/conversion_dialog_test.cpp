@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "convert/conversion_dialog.h"
+#include "hostfs/posix_host.h"
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
 #include "support/recording_hold.h"
@@ -105,7 +106,8 @@ protected:
     testing::ScriptedDevice device;
     ProgramState state;
     TextConsole console{device, state.lastError};
-    DosFiles files{state.lastError};
+    host::PosixHost posix;
+    DosFiles files{posix, state.lastError};
     testing::RecordingHold interruptions;
 
     void SetUp() override
@@ -413,7 +415,7 @@ TEST_F(ConversionDialogTest, TheTypedPathNamesTheDirectoryOrTheFileItself)
         keys.keepFrames = true;
         ProgramState fresh;
         TextConsole screen(keys, fresh.lastError);
-        DosFiles freshFiles(fresh.lastError);
+        DosFiles freshFiles(posix, fresh.lastError);
         screen.setColours(fresh.colours.textFg, fresh.colours.textBg);
         keys.type(c.typed + "\r");
         if (c.found) {

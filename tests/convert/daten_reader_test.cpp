@@ -1,4 +1,5 @@
 #include "convert/daten_reader.h"
+#include "hostfs/posix_host.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ class DatenReaderTest : public ::testing::Test {
 protected:
     testdata::ScratchDirectory scratch;
     ProgramState state;
-    DosFiles files{state.lastError};
+    host::PosixHost posix;
+    DosFiles files{posix, state.lastError};
 
     DatenFile open(const DatenSpec& layout)
     {

@@ -1,4 +1,6 @@
 #include "hostfs/dos_files.h"
+#include "hostfs/memory_host.h"
+#include "hostfs/posix_host.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,8 @@ protected:
     ScratchDirectory scratch;
     WorkingDirectory inside{scratch.path()};
     ErrorNumber lastError = err::none;
-    DosFiles files{lastError};
+    host::PosixHost posix;
+    DosFiles files{posix, lastError};
 
     // The whole content of a file opened for reading, block by block.
     std::optional<std::string> readAll(std::string_view dosPath)
@@ -266,6 +269,69 @@ TEST_F(DosFilesTest, AFileToBeWrittenIsNeverALinkToSomethingElse)
     }
 }
 
+// The same refusal on any host: the file layer itself checks the names a
+// file has, and the host refuses to follow a link to a file to be written.
+TEST(DosFilesOnAnyHost, AFileToBeWrittenIsNeverALinkToSomethingElse)
+{
+    const Bytes original = counting(500);
+    for (const bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "hard link" : "symbolic link");
+        host::MemoryHost memory;
+        memory.addDirectory("/etc");
+        memory.addFile("/etc/passwd", original);
+        if (hardLink) {
+            memory.addHardLink("/etc/passwd", "5a___RUR.NAM");
+        } else {
+            memory.addSymbolicLink("5a___RUR.NAM", "/etc/passwd");
+        }
+        ErrorNumber lastError = err::none;
+        DosFiles files(memory, lastError);
+        EXPECT_FALSE(files.openRecordFile("5a___RUR.NAM", 186, RecordAccess::readWrite));
+        EXPECT_FALSE(files.openTextForWriting("5A___RUR.NAM"));
+        EXPECT_EQ(lastError, err::pathFileAccessError);
+        EXPECT_EQ(memory.fileBytes("/etc/passwd"), original);
+        EXPECT_EQ(memory.calls(host::HostCall::writeAt) + memory.calls(host::HostCall::truncate), 0);
+        EXPECT_EQ(memory.openFiles(), 0);
+    }
+}
+
+// Writes that the host takes piece by piece, or that are interrupted, still
+// put every byte in its place; a disk that fills up ends them with 61.
+TEST(DosFilesOnAnyHost, WritesAreCompleteOrFailWithTheirNumber)
+{
+    const Bytes records = counting(3 * 186);
+    struct Case {
+        const char* what;
+        std::size_t piece;
+        int interruptedWrite;
+        std::uint64_t room;
+        ErrorNumber error;
+        std::size_t written;
+    };
+    const Case cases[] = {
+        {"in one piece", 100000, 0, 100000, err::none, records.size()},
+        {"a byte at a time", 1, 0, 100000, err::none, records.size()},
+        {"interrupted once", 100000, 1, 100000, err::none, records.size()},
+        {"room for part", 100, 0, 250, err::diskFull, 250},
+        {"no room", 100000, 0, 0, err::diskFull, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::MemoryHost memory;
+        memory.limitWritesTo(c.piece);
+        memory.diskFullAfter(c.room);
+        if (c.interruptedWrite > 0) memory.inject({host::HostCall::writeAt, "", c.interruptedWrite, EINTR});
+        ErrorNumber lastError = err::none;
+        DosFiles files(memory, lastError);
+        const auto file = files.openRecordFile("NEU.NAM", 186, RecordAccess::readWrite);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(files.writeNextRecord(*file, records), c.error == err::none);
+        EXPECT_EQ(lastError, c.error);
+        EXPECT_TRUE(files.close(*file));
+        EXPECT_EQ(memory.fileBytes("NEU.NAM"), Bytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(c.written)));
+    }
+}
+
 // DATEN and FARBEN.DAT are named by the user and may be reached through a link.
 TEST_F(DosFilesTest, FilesToBeReadMayBeReachedThroughALink)
 {
@@ -318,7 +384,7 @@ TEST_F(DosFilesTest, AWriteBeyondTheFileSizeLimitFailsWithDiskFull)
         const rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ErrorNumber childError = err::none;
-        DosFiles childFiles(childError);
+        DosFiles childFiles(posix, childError);
         int code = 0;
         const auto records = childFiles.openRecordFile("VOLL.NAM", 186, RecordAccess::readWrite);
         if (!records) ::_exit(10);

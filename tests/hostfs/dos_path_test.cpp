@@ -1,4 +1,5 @@
 #include "hostfs/dos_path.h"
+#include "hostfs/posix_host.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,11 @@ TEST(DosPath, WithoutAHomeDirectoryTheTildeIsAName)
 
 TEST(DosPath, EmptyTextAndControlBytesNameNoFile)
 {
+    host::PosixHost posix;
     for (const std::string& typed : {std::string(), std::string("A\x01" "B"), std::string("AB\0C", 4),
                                     std::string("5a\x1f__RUR.DAK")}) {
         EXPECT_FALSE(planHostPath(typed, home));
-        EXPECT_EQ(mapDosPath(typed).error, err::badFileName);
+        EXPECT_EQ(mapDosPath(posix, typed).error, err::badFileName);
     }
 }
 
@@ -89,6 +91,7 @@ void touch(const std::string& path)
 
 TEST(DosPath, NamesThatDoNotExistAsTypedFindTheirPartnerOnDisk)
 {
+    host::PosixHost posix;
     ScratchDirectory scratch;
     std::filesystem::create_directory(scratch / "Rur");
     std::filesystem::create_directory(scratch / "rur");
@@ -109,11 +112,12 @@ TEST(DosPath, NamesThatDoNotExistAsTypedFindTheirPartnerOnDisk)
         {"NEU.DAK", "NEU.DAK"},               // nothing to find: as typed
         {"FEHLT\\DATEN", "FEHLT/DATEN"},
     };
-    for (const Spelling& c : cases) EXPECT_EQ(mapDosPath(c.typed).hostPath, c.host) << c.typed;
+    for (const Spelling& c : cases) EXPECT_EQ(mapDosPath(posix, c.typed).hostPath, c.host) << c.typed;
 }
 
 TEST(DosPath, AnAbsolutePathIsMatchedFromTheRoot)
 {
+    host::PosixHost posix;
     ScratchDirectory scratch;
     std::filesystem::create_directory(scratch / "rur");
     touch(scratch / "rur/daten");
@@ -121,7 +125,7 @@ TEST(DosPath, AnAbsolutePathIsMatchedFromTheRoot)
     for (char& c : typed) {
         if (c == '/') c = '\\';
     }
-    EXPECT_EQ(mapDosPath(typed).hostPath, scratch / "rur/daten");
+    EXPECT_EQ(mapDosPath(posix, typed).hostPath, scratch / "rur/daten");
 }
 
 }  // namespace

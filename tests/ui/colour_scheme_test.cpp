@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,6 +14,8 @@
 
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
+#include "hostfs/memory_host.h"
+#include "hostfs/posix_host.h"
 #include "ui/colour_scheme.h"
 #include "ui_fixture.h"
 
@@ -28,7 +31,8 @@ protected:
     rur::testdata::ScratchDirectory scratch;
     fs::path previousDirectory;
     fs::path directory;
-    DosFiles files{state.lastError};
+    host::PosixHost posix;
+    DosFiles files{posix, state.lastError};
 
     void SetUp() override
     {
@@ -96,6 +100,45 @@ TEST_F(ColourSchemeLoaderTest, TakesTheColoursFromFarbenDatAndNotesAMonochromeSc
         EXPECT_EQ(state.lastError, c.lastError);
         EXPECT_EQ(files.openCount(), 0);
     }
+}
+
+// Counted through the host: a colour file of many megabytes is read no
+// further than the block that holds its five numbers.
+TEST_F(ColourSchemeLoaderTest, OnlyTheBlockWithTheNumbersIsRead)
+{
+    std::vector<std::uint8_t> bytes(64U << 20, '9');
+    const std::string numbers = "15,11,13,7,1\r\n";
+    std::copy(numbers.begin(), numbers.end(), bytes.begin());
+    host::MemoryHost memory;
+    memory.addFile("FARBEN.DAT", std::move(bytes));
+    DosFiles memoryFiles(memory, state.lastError);
+
+    loadColourScheme(state.colours, state.lastError, console, memoryFiles, "");
+
+    EXPECT_EQ(rolesOf(state.colours), (Roles{15, 1, 11, 13, 7, 1, false}));
+    EXPECT_EQ(state.lastError, err::none);
+    EXPECT_EQ(memory.calls(host::HostCall::readAt), 1);
+    EXPECT_LE(memory.bytesRead(), 4096u);
+    EXPECT_EQ(memory.openFiles(), 0);
+}
+
+// A read failing part-way keeps the numbers read before it.
+TEST_F(ColourSchemeLoaderTest, AReadFailingPartWayKeepsTheColoursReadBefore)
+{
+    std::vector<std::uint8_t> bytes(5000, ' ');
+    const std::string numbers = "15,11,";
+    std::copy(numbers.begin(), numbers.end(), bytes.begin());
+    bytes.back() = '3';  // the third number lies in the second block
+    host::MemoryHost memory;
+    memory.addFile("FARBEN.DAT", std::move(bytes));
+    memory.inject({host::HostCall::readAt, "FARBEN.DAT", 2, EIO});
+    DosFiles memoryFiles(memory, state.lastError);
+
+    loadColourScheme(state.colours, state.lastError, console, memoryFiles, "");
+
+    EXPECT_EQ(rolesOf(state.colours), (Roles{15, 1, 11, 12, 7, 0, false}));
+    EXPECT_EQ(state.lastError, err::deviceIoError);
+    EXPECT_EQ(memory.openFiles(), 0);
 }
 
 #ifndef _WIN32

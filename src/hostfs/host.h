@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The host operating system as the file layer sees it: every call into it
+// goes through this interface, so that an in-memory host can stand in for
+// it in tests and another platform can bring its own. Paths are the host's
+// own spelling; failures come back as error codes of <cerrno> (ENOENT,
+// EIO, ...), which a host on another platform translates its codes into.
+namespace rur::host {
+
+enum class OpenMode {
+    readExisting,     // the file must exist; nothing is created or changed
+    readWriteCreate,  // created when missing, never shortened
+    writeCreate,      // created when missing, opened for writing
+};
+
+enum class FileKind { regular, directory, other };
+
+// What a name in a directory is: nothing, a directory (also through a
+// symbolic link), or anything else (a file, a dangling link, ...).
+enum class PathKind { missing, directory, other };
+
+struct OpenResult {
+    int file = -1;  // the host's handle of the open file
+    int error = 0;  // 0 when opened
+};
+
+struct TransferResult {
+    std::size_t count = 0;  // bytes moved, also before a failure
+    int error = 0;
+};
+
+struct FileStatus {
+    FileKind kind = FileKind::other;
+    std::uint64_t linkCount = 0;  // names the file has in the file system
+    std::uint64_t size = 0;
+    int error = 0;
+};
+
+struct Listing {
+    std::vector<std::string> names;  // without "." and "..", in no particular order
+    int error = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Never waits (a pipe or a device does not hang the program). A file to
+    // be written is never reached through a symbolic link in its last name:
+    // that fails with EACCES and creates nothing.
+    virtual OpenResult open(const std::string& path, OpenMode mode) = 0;
+    // One read at `offset`; fewer bytes than asked for means the file ends there.
+    virtual TransferResult readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset) = 0;
+    // One write at `offset`; it may move fewer bytes than given.
+    virtual TransferResult writeAt(int file, std::span<const std::uint8_t> bytes, std::uint64_t offset) = 0;
+    virtual int truncate(int file, std::uint64_t size) = 0;
+    // The handle is released whatever the result.
+    virtual int close(int file) = 0;
+    virtual FileStatus stat(int file) = 0;
+    virtual PathKind pathKind(const std::string& path) = 0;
+    virtual Listing listDirectory(const std::string& path) = 0;
+    virtual std::optional<std::string> homeDirectory() = 0;
+};
+
+}  // namespace rur::host

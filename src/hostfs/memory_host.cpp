@@ -1,0 +1,300 @@
+#include "hostfs/memory_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <numeric>
+
+namespace rur::host {
+namespace {
+
+constexpr std::string_view currentDirectory = ".";
+constexpr std::string_view root = "/";
+constexpr int linksFollowedAtMost = 8;
+
+std::vector<std::string> split(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+MemoryHost::MemoryHost()
+{
+    nodes_[std::string(currentDirectory)] = std::make_shared<Node>(Node{Node::Kind::directory, {}, {}});
+    nodes_[std::string(root)] = std::make_shared<Node>(Node{Node::Kind::directory, {}, {}});
+}
+
+std::string MemoryHost::normalised(const std::string& path) const
+{
+    const bool absolute = !path.empty() && path.front() == '/';
+    std::vector<std::string> kept;
+    for (const std::string& part : split(path)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!kept.empty() && kept.back() != "..") {
+                kept.pop_back();
+            } else if (!absolute) {
+                kept.push_back(part);
+            }
+            continue;
+        }
+        kept.push_back(part);
+    }
+    if (kept.empty()) return std::string(absolute ? root : currentDirectory);
+    std::string joined = absolute ? "/" : "";
+    for (std::size_t i = 0; i < kept.size(); ++i) joined += (i == 0 ? "" : "/") + kept[i];
+    return joined;
+}
+
+std::string MemoryHost::parentOf(const std::string& normalisedPath) const
+{
+    const std::size_t slash = normalisedPath.rfind('/');
+    if (slash == std::string::npos) return normalised(normalisedPath + "/..");
+    if (slash == 0) return std::string(root);
+    return normalisedPath.substr(0, slash);
+}
+
+std::shared_ptr<MemoryHost::Node> MemoryHost::lookUp(const std::string& path, bool followLast) const
+{
+    std::string current = normalised(path);
+    for (int hop = 0; hop <= linksFollowedAtMost; ++hop) {
+        const auto it = nodes_.find(current);
+        if (it == nodes_.end()) return nullptr;
+        if (!followLast || it->second->kind != Node::Kind::symbolicLink) return it->second;
+        const std::string& target = it->second->target;
+        current = normalised(!target.empty() && target.front() == '/' ? target : parentOf(current) + "/" + target);
+    }
+    return nullptr;
+}
+
+void MemoryHost::addDirectory(const std::string& path)
+{
+    nodes_[normalised(path)] = std::make_shared<Node>(Node{Node::Kind::directory, {}, {}});
+}
+
+void MemoryHost::addFile(const std::string& path, std::vector<std::uint8_t> bytes)
+{
+    nodes_[normalised(path)] = std::make_shared<Node>(Node{Node::Kind::file, std::move(bytes), {}});
+}
+
+void MemoryHost::addSymbolicLink(const std::string& path, const std::string& target)
+{
+    nodes_[normalised(path)] = std::make_shared<Node>(Node{Node::Kind::symbolicLink, {}, target});
+}
+
+void MemoryHost::addHardLink(const std::string& existing, const std::string& path)
+{
+    if (const std::shared_ptr<Node> node = lookUp(existing, false)) nodes_[normalised(path)] = node;
+}
+
+void MemoryHost::setHomeDirectory(std::optional<std::string> home)
+{
+    home_ = std::move(home);
+}
+
+bool MemoryHost::exists(const std::string& path) const
+{
+    return lookUp(path, false) != nullptr;
+}
+
+std::optional<std::vector<std::uint8_t>> MemoryHost::fileBytes(const std::string& path) const
+{
+    const std::shared_ptr<Node> node = lookUp(path, true);
+    if (!node || node->kind != Node::Kind::file) return std::nullopt;
+    return node->bytes;
+}
+
+std::vector<std::string> MemoryHost::names(const std::string& directory) const
+{
+    const std::string wanted = normalised(directory);
+    std::vector<std::string> found;
+    for (const auto& [path, node] : nodes_) {
+        if (path == currentDirectory || path == root || parentOf(path) != wanted) continue;
+        found.push_back(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> MemoryHost::allPaths() const
+{
+    std::vector<std::string> paths;
+    for (const auto& entry : nodes_) {
+        if (entry.first != currentDirectory && entry.first != root) paths.push_back(entry.first);
+    }
+    return paths;
+}
+
+void MemoryHost::inject(InjectedFailure failure)
+{
+    if (!failure.path.empty()) failure.path = normalised(failure.path);
+    failures_.push_back({std::move(failure), 0});
+}
+
+void MemoryHost::diskFullAfter(std::uint64_t bytes)
+{
+    roomLeft_ = bytes;
+}
+
+void MemoryHost::limitWritesTo(std::size_t bytes)
+{
+    writeLimit_ = bytes;
+}
+
+int MemoryHost::totalCalls() const
+{
+    return std::accumulate(calls_.begin(), calls_.end(), 0);
+}
+
+void MemoryHost::resetCounts()
+{
+    calls_.fill(0);
+    bytesRead_ = 0;
+    bytesWritten_ = 0;
+}
+
+int MemoryHost::injected(HostCall call, const std::string& path)
+{
+    ++calls_[static_cast<std::size_t>(call)];
+    const std::string onPath = normalised(path);
+    int error = 0;
+    for (Armed& armed : failures_) {
+        if (armed.failure.call != call || (!armed.failure.path.empty() && armed.failure.path != onPath)) continue;
+        ++armed.seen;
+        if (error == 0 && (armed.failure.occurrence == 0 || armed.seen == armed.failure.occurrence)) {
+            error = armed.failure.error;
+        }
+    }
+    return error;
+}
+
+const MemoryHost::OpenNode* MemoryHost::openNode(int file) const
+{
+    const auto it = open_.find(file);
+    return it == open_.end() ? nullptr : &it->second;
+}
+
+OpenResult MemoryHost::open(const std::string& path, OpenMode mode)
+{
+    if (const int error = injected(HostCall::open, path); error != 0) return {-1, error};
+    const std::string name = normalised(path);
+    std::shared_ptr<Node> node = lookUp(name, false);
+    const bool writing = mode != OpenMode::readExisting;
+    if (node && node->kind == Node::Kind::symbolicLink) {
+        if (writing) return {-1, EACCES};
+        node = lookUp(name, true);
+        if (!node) return {-1, ENOENT};
+    }
+    if (!node) {
+        if (!writing) return {-1, ENOENT};
+        const std::shared_ptr<Node> parent = lookUp(parentOf(name), true);
+        if (!parent) return {-1, ENOENT};
+        if (parent->kind != Node::Kind::directory) return {-1, ENOTDIR};
+        node = std::make_shared<Node>();
+        nodes_[name] = node;
+    }
+    if (writing && node->kind == Node::Kind::directory) return {-1, EISDIR};
+    const int file = nextFile_++;
+    open_[file] = {node, name, writing};
+    return {file, 0};
+}
+
+TransferResult MemoryHost::readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset)
+{
+    const OpenNode* open = openNode(file);
+    if (const int error = injected(HostCall::readAt, open ? open->path : std::string()); error != 0) return {0, error};
+    if (open == nullptr) return {0, EBADF};
+    if (open->node->kind == Node::Kind::directory) return {0, EISDIR};
+    const std::vector<std::uint8_t>& bytes = open->node->bytes;
+    if (offset >= bytes.size()) return {0, 0};
+    const std::size_t count = std::min(into.size(), bytes.size() - static_cast<std::size_t>(offset));
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), count, into.begin());
+    bytesRead_ += count;
+    return {count, 0};
+}
+
+TransferResult MemoryHost::writeAt(int file, std::span<const std::uint8_t> bytes, std::uint64_t offset)
+{
+    const OpenNode* open = openNode(file);
+    if (const int error = injected(HostCall::writeAt, open ? open->path : std::string()); error != 0) return {0, error};
+    if (open == nullptr || !open->writable) return {0, EBADF};
+    std::size_t count = bytes.size();
+    if (writeLimit_) count = std::min(count, *writeLimit_);
+    if (roomLeft_) {
+        if (*roomLeft_ == 0 && count > 0) return {0, ENOSPC};
+        count = static_cast<std::size_t>(std::min<std::uint64_t>(count, *roomLeft_));
+        *roomLeft_ -= count;
+    }
+    std::vector<std::uint8_t>& content = open->node->bytes;
+    const std::size_t start = static_cast<std::size_t>(offset);
+    if (content.size() < start + count) content.resize(start + count, 0);
+    std::copy_n(bytes.begin(), count, content.begin() + static_cast<std::ptrdiff_t>(start));
+    bytesWritten_ += count;
+    return {count, 0};
+}
+
+int MemoryHost::truncate(int file, std::uint64_t size)
+{
+    const OpenNode* open = openNode(file);
+    if (const int error = injected(HostCall::truncate, open ? open->path : std::string()); error != 0) return error;
+    if (open == nullptr || !open->writable) return EBADF;
+    open->node->bytes.resize(static_cast<std::size_t>(size), 0);
+    return 0;
+}
+
+int MemoryHost::close(int file)
+{
+    const OpenNode* open = openNode(file);
+    const int error = injected(HostCall::close, open ? open->path : std::string());
+    if (open == nullptr) return EBADF;
+    open_.erase(file);
+    return error;
+}
+
+FileStatus MemoryHost::stat(int file)
+{
+    const OpenNode* open = openNode(file);
+    if (const int error = injected(HostCall::stat, open ? open->path : std::string()); error != 0) {
+        return {FileKind::other, 0, 0, error};
+    }
+    if (open == nullptr) return {FileKind::other, 0, 0, EBADF};
+    const auto links = std::count_if(nodes_.begin(), nodes_.end(),
+                                     [&](const auto& entry) { return entry.second == open->node; });
+    const FileKind kind = open->node->kind == Node::Kind::directory ? FileKind::directory : FileKind::regular;
+    return {kind, static_cast<std::uint64_t>(links), open->node->bytes.size(), 0};
+}
+
+PathKind MemoryHost::pathKind(const std::string& path)
+{
+    // A failing look at a name says nothing about it: the name seems missing.
+    if (injected(HostCall::pathKind, path) != 0) return PathKind::missing;
+    const std::shared_ptr<Node> node = lookUp(path, false);
+    if (!node) return PathKind::missing;
+    if (node->kind == Node::Kind::directory) return PathKind::directory;
+    const std::shared_ptr<Node> target = lookUp(path, true);
+    return target && target->kind == Node::Kind::directory ? PathKind::directory : PathKind::other;
+}
+
+Listing MemoryHost::listDirectory(const std::string& path)
+{
+    if (const int error = injected(HostCall::listDirectory, path); error != 0) return {{}, error};
+    const std::shared_ptr<Node> node = lookUp(path, true);
+    if (!node) return {{}, ENOENT};
+    if (node->kind != Node::Kind::directory) return {{}, ENOTDIR};
+    return {names(path), 0};
+}
+
+std::optional<std::string> MemoryHost::homeDirectory()
+{
+    if (injected(HostCall::homeDirectory, std::string()) != 0) return std::nullopt;
+    return home_;
+}
+
+}  // namespace rur::host

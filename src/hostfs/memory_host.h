@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostfs/host.h"
+
+namespace rur::host {
+
+enum class HostCall { open, readAt, writeAt, truncate, close, stat, pathKind, listDirectory, homeDirectory };
+inline constexpr std::size_t hostCallKinds = 9;
+
+// A failure the in-memory host gives instead of doing a call.
+struct InjectedFailure {
+    HostCall call = HostCall::open;
+    // Only calls on this path (as the host sees it: "daten/DATEN",
+    // "5a___RUR.DAK"); empty for calls on any path. A call on an open file
+    // is on the path it was opened by.
+    std::string path;
+    // The n-th matching call from now on fails; 0 for every matching call.
+    int occurrence = 1;
+    int error = 0;
+};
+
+// A host whose file system lives in memory, for tests, benchmarks and
+// fuzzing: files, directories and links, failures injected at the n-th
+// call of a kind, writes that find the disk full or move only part of their
+// bytes, and a count of every call. Paths are relative to a current
+// directory that is always there; "." and ".." are followed by name.
+class MemoryHost final : public Host {
+public:
+    MemoryHost();
+
+    // The file system. Parents must exist; a name already there is replaced.
+    void addDirectory(const std::string& path);
+    void addFile(const std::string& path, std::vector<std::uint8_t> bytes);
+    void addSymbolicLink(const std::string& path, const std::string& target);
+    // A second name of an existing file.
+    void addHardLink(const std::string& existing, const std::string& path);
+    void setHomeDirectory(std::optional<std::string> home);
+
+    bool exists(const std::string& path) const;  // without following a link
+    // The bytes of a file, following links; nullopt when there is none.
+    std::optional<std::vector<std::uint8_t>> fileBytes(const std::string& path) const;
+    // The names in a directory, sorted.
+    std::vector<std::string> names(const std::string& directory) const;
+    // Every file below the current directory and elsewhere, by path, sorted.
+    std::vector<std::string> allPaths() const;
+
+    // Failures.
+    void inject(InjectedFailure failure);
+    // From now on, writes beyond this many bytes in all find no room.
+    void diskFullAfter(std::uint64_t bytes);
+    // From now on, no write moves more than this many bytes at once.
+    void limitWritesTo(std::size_t bytes);
+
+    // Counts.
+    int calls(HostCall call) const { return calls_[static_cast<std::size_t>(call)]; }
+    int totalCalls() const;
+    std::uint64_t bytesRead() const { return bytesRead_; }
+    std::uint64_t bytesWritten() const { return bytesWritten_; }
+    int openFiles() const { return static_cast<int>(open_.size()); }
+    void resetCounts();
+
+    OpenResult open(const std::string& path, OpenMode mode) override;
+    TransferResult readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset) override;
+    TransferResult writeAt(int file, std::span<const std::uint8_t> bytes, std::uint64_t offset) override;
+    int truncate(int file, std::uint64_t size) override;
+    int close(int file) override;
+    FileStatus stat(int file) override;
+    PathKind pathKind(const std::string& path) override;
+    Listing listDirectory(const std::string& path) override;
+    std::optional<std::string> homeDirectory() override;
+
+private:
+    struct Node {
+        enum class Kind { file, directory, symbolicLink } kind = Kind::file;
+        std::vector<std::uint8_t> bytes;
+        std::string target;  // of a symbolic link
+    };
+    struct OpenNode {
+        std::shared_ptr<Node> node;
+        std::string path;
+        bool writable = false;
+    };
+    struct Armed {
+        InjectedFailure failure;
+        int seen = 0;
+    };
+
+    // The error to give for this call, or 0 to do it.
+    int injected(HostCall call, const std::string& path);
+    const OpenNode* openNode(int file) const;
+    std::shared_ptr<Node> lookUp(const std::string& path, bool followLast) const;
+    std::string normalised(const std::string& path) const;
+    std::string parentOf(const std::string& normalisedPath) const;
+
+    std::map<std::string, std::shared_ptr<Node>> nodes_;
+    std::map<int, OpenNode> open_;
+    int nextFile_ = 3;
+    std::optional<std::string> home_;
+    std::vector<Armed> failures_;
+    std::optional<std::uint64_t> roomLeft_;
+    std::optional<std::size_t> writeLimit_;
+    std::array<int, hostCallKinds> calls_{};
+    std::uint64_t bytesRead_ = 0;
+    std::uint64_t bytesWritten_ = 0;
+};
+
+}  // namespace rur::host

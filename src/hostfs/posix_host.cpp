@@ -1,0 +1,114 @@
+#include "hostfs/posix_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace rur::host {
+namespace {
+
+bool isWriting(OpenMode mode)
+{
+    return mode != OpenMode::readExisting;
+}
+
+int openFlags(OpenMode mode)
+{
+    // Non-blocking so that opening a pipe or a device never hangs; on the
+    // regular files that the file layer keeps open it changes nothing.
+    constexpr int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    switch (mode) {
+    case OpenMode::readExisting: return common | O_RDONLY;
+    // Written files never follow a link in their last name; emptying one
+    // is left to the caller, once it knows the file is its own.
+    case OpenMode::readWriteCreate: return common | O_RDWR | O_CREAT | O_NOFOLLOW;
+    case OpenMode::writeCreate: return common | O_WRONLY | O_CREAT | O_NOFOLLOW;
+    }
+    return common | O_RDONLY;
+}
+
+}  // namespace
+
+OpenResult PosixHost::open(const std::string& path, OpenMode mode)
+{
+    const int file = ::open(path.c_str(), openFlags(mode), 0666);
+    if (file >= 0) return {file, 0};
+    // O_NOFOLLOW reports a link in the last name as ELOOP: a refused access.
+    return {-1, isWriting(mode) && errno == ELOOP ? EACCES : errno};
+}
+
+TransferResult PosixHost::readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset)
+{
+    const ssize_t got = ::pread(file, into.data(), into.size(), static_cast<off_t>(offset));
+    if (got < 0) return {0, errno};
+    return {static_cast<std::size_t>(got), 0};
+}
+
+TransferResult PosixHost::writeAt(int file, std::span<const std::uint8_t> bytes, std::uint64_t offset)
+{
+    const ssize_t put = ::pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (put < 0) return {0, errno};
+    return {static_cast<std::size_t>(put), 0};
+}
+
+int PosixHost::truncate(int file, std::uint64_t size)
+{
+    return ::ftruncate(file, static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+int PosixHost::close(int file)
+{
+    // A close interrupted on Linux has still released the descriptor.
+    if (::close(file) != 0 && errno != EINTR) return errno;
+    return 0;
+}
+
+FileStatus PosixHost::stat(int file)
+{
+    struct stat info {};
+    if (::fstat(file, &info) != 0) return {FileKind::other, 0, 0, errno};
+    const FileKind kind = S_ISREG(info.st_mode) ? FileKind::regular
+                          : S_ISDIR(info.st_mode) ? FileKind::directory
+                                                  : FileKind::other;
+    return {kind, static_cast<std::uint64_t>(info.st_nlink), static_cast<std::uint64_t>(info.st_size), 0};
+}
+
+PathKind PosixHost::pathKind(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return PathKind::missing;
+    if (S_ISDIR(info.st_mode)) return PathKind::directory;
+    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return PathKind::directory;
+    }
+    return PathKind::other;
+}
+
+Listing PosixHost::listDirectory(const std::string& path)
+{
+    DIR* directory = ::opendir(path.c_str());
+    if (directory == nullptr) return {{}, errno};
+    Listing listing;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") listing.names.push_back(name);
+        errno = 0;
+    }
+    listing.error = errno;
+    ::closedir(directory);
+    return listing;
+}
+
+std::optional<std::string> PosixHost::homeDirectory()
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return std::nullopt;
+    return std::string(home);
+}
+
+}  // namespace rur::host

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "hostfs/host.h"
+
+namespace rur::host {
+
+// The host on a POSIX system: one system call (or two) per call.
+class PosixHost final : public Host {
+public:
+    OpenResult open(const std::string& path, OpenMode mode) override;
+    TransferResult readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset) override;
+    TransferResult writeAt(int file, std::span<const std::uint8_t> bytes, std::uint64_t offset) override;
+    int truncate(int file, std::uint64_t size) override;
+    int close(int file) override;
+    FileStatus stat(int file) override;
+    PathKind pathKind(const std::string& path) override;
+    Listing listDirectory(const std::string& path) override;
+    std::optional<std::string> homeDirectory() override;
+};
+
+}  // namespace rur::host

@@ -1,0 +1,256 @@
+// The whole conversion dialog on an in-memory host that fails its calls:
+// each failure the host can give, at each call the conversion makes, shows
+// its German message and never the completion screen, or, where the
+// program rightly takes no notice, ends as a clean run does. DATEN stays
+// as it was in every case.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "convert/conversion_dialog.h"
+#include "daten_builder/daten_builder.h"
+#include "hostfs/host_errors.h"
+#include "hostfs/memory_host.h"
+#include "support/recording_hold.h"
+#include "support/scripted_device.h"
+#include "support/screen_text.h"
+
+namespace rur {
+namespace {
+
+using host::HostCall;
+using host::InjectedFailure;
+using host::MemoryHost;
+using testdata::ClassSpec;
+using testdata::DatenSpec;
+using testdata::PupilSpec;
+using testing::cellsText;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The texts the user reads for each error number (UTF-8, as on the screen).
+std::string messageFor(ErrorNumber number)
+{
+    static const std::map<int, std::string> texts = {
+        {7, "Speicherkapazität reicht nicht aus!"},
+        {53, "Datei bzw. Klasse nicht gefunden!"},
+        {57, "Schwerer Disketten- oder Plattenfehler!"},
+        {61, "Diskette bzw. Festplatte voll!"},
+        {64, "Unzulässiger Dateiname!"},
+        {68, "Laufwerk nicht vorhanden!"},
+        {70, "Zugriff verweigert!"},
+        {71, "Diskette nicht eingelegt oder Laufwerk nicht geschlossen!"},
+        {72, "Diskette schadhaft!"},
+        {75, "Suchweg nicht gefunden!"},
+        {76, "Suchweg nicht gefunden!"},
+    };
+    const auto it = texts.find(number);
+    return it != texts.end() ? it->second : "Systemfehler Nr. " + std::to_string(number) + "!";
+}
+
+PupilSpec pupil(const std::string& surname, const std::string& firstName)
+{
+    PupilSpec spec;
+    spec.surname = surname;
+    spec.firstName = firstName;
+    return spec;
+}
+
+// The typed directory and DATEN are spelled as on the disk, so that only
+// the class files are looked up in a listing.
+// Two classes; an old header file of the second stands in the current
+// directory, so that emptying a file is a call of the run too.
+DatenSpec twoClasses()
+{
+    DatenSpec layout;
+    layout.classes.push_back(ClassSpec{"5a   ", {pupil("Meier", "Hans"), pupil("Schulz", "Anna")}, {}});
+    layout.classes.push_back(ClassSpec{"6b   ", {pupil("Huber", "Eva")}, {}});
+    return layout;
+}
+
+const Bytes oldHeader = {'o', 'l', 'd', 13, 10};
+
+struct ConversionRun {
+    MemoryHost host;
+    testing::ScriptedDevice device;
+    ProgramState state;
+    TextConsole console{device, state.lastError};
+    DosFiles files{host, state.lastError};
+    testing::RecordingHold interruptions;
+    Bytes daten = testdata::buildDaten(twoClasses());
+
+    ConversionRun()
+    {
+        host.addDirectory("DATEN");
+        host.addFile("DATEN/DATEN", daten);
+        host.addFile("6b___RUR.DAK", oldHeader);
+        device.keepFrames = true;
+        console.setColours(state.colours.textFg, state.colours.textBg);
+        // The path, a key at each information screen, then keys for the
+        // polls before each class and for a message.
+        device.type("DATEN\r").type("xx").type("xxxx");
+    }
+
+    void convert() { runConversion(state, console, files, interruptions); }
+
+    bool completionShown() const { return cellsText(console, 10, 10, 24) == "Sie können nun "; }
+
+    // The messages shown on row 24, in order, each once.
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> seen;
+        for (const ScreenBuffer& frame : device.frames) {
+            if (cellsText(frame, 24, 72, 79) != " Taste! ") continue;
+            std::string text = cellsText(frame, 24, 2, 70);
+            text.erase(text.find_last_not_of(' ') + 1);
+            text.erase(0, text.find_first_not_of(' '));
+            // The information screens wait with "Taste!" alone.
+            if (text != "Taste!" && (seen.empty() || seen.back() != text)) seen.push_back(text);
+        }
+        return seen;
+    }
+
+    // The class files in the current directory with their bytes.
+    std::map<std::string, Bytes> classFiles() const
+    {
+        std::map<std::string, Bytes> found;
+        for (const std::string& name : host.names(".")) {
+            if (const auto bytes = host.fileBytes(name)) found[name] = *bytes;
+        }
+        return found;
+    }
+};
+
+std::map<std::string, Bytes> cleanRunFiles()
+{
+    ConversionRun clean;
+    clean.convert();
+    EXPECT_TRUE(clean.completionShown());
+    return clean.classFiles();
+}
+
+struct Row {
+    const char* what;
+    HostCall call;
+    const char* path;
+    int occurrence;  // of the calls on that path; 0 every one
+    bool reported;   // false: the run ends as a clean one
+};
+
+// The calls of the run: DATEN is opened three times (the test that it is
+// there, the scan, the class pass).
+const Row rows[] = {
+    {"opening DATEN for the scan", HostCall::open, "DATEN/DATEN", 2, true},
+    {"checking DATEN for the scan", HostCall::stat, "DATEN/DATEN", 2, true},
+    {"reading the class directory", HostCall::readAt, "DATEN/DATEN", 0, true},
+    {"opening DATEN again", HostCall::open, "DATEN/DATEN", 3, true},
+    {"checking DATEN again", HostCall::stat, "DATEN/DATEN", 3, true},
+    {"closing DATEN after the scan", HostCall::close, "DATEN/DATEN", 2, false},
+    {"opening a header file", HostCall::open, "5a___RUR.DAK", 0, true},
+    {"checking a header file", HostCall::stat, "5a___RUR.DAK", 0, true},
+    {"emptying an old header file", HostCall::truncate, "6b___RUR.DAK", 0, true},
+    {"writing a header file", HostCall::writeAt, "5a___RUR.DAK", 0, true},
+    {"closing a header file", HostCall::close, "5a___RUR.DAK", 0, true},
+    {"opening a name file", HostCall::open, "5a___RUR.NAM", 0, true},
+    {"checking a name file", HostCall::stat, "5a___RUR.NAM", 0, true},
+    {"writing a name file", HostCall::writeAt, "5a___RUR.NAM", 0, true},
+    {"closing a name file", HostCall::close, "5a___RUR.NAM", 0, true},
+    {"listing the current directory", HostCall::listDirectory, "", 0, false},
+    {"looking at a name", HostCall::pathKind, "", 0, false},
+    {"asking for the home directory", HostCall::homeDirectory, "", 0, false},
+};
+
+TEST(ConversionFaultsTest, EveryHostFailureAtEveryCallShowsItsMessageOrGoesUnnoticed)
+{
+    const std::map<std::string, Bytes> clean = cleanRunFiles();
+    ASSERT_EQ(clean.size(), 4u);
+
+    // Every code the error table names, and one it does not (53 when
+    // opening, 57 when moving bytes).
+    std::vector<HostErrorMapping> failures(hostErrorTable().begin(), hostErrorTable().end());
+    failures.push_back({EXDEV, 0});
+    for (const Row& row : rows) {
+        for (const HostErrorMapping& failure : failures) {
+            SCOPED_TRACE(std::string(row.what) + ", host error " + std::to_string(failure.hostError));
+            ConversionRun run;
+            run.host.inject(InjectedFailure{row.call, row.path, row.occurrence, failure.hostError});
+            run.convert();
+
+            if (row.reported) {
+                ErrorNumber expected = failure.errorNumber;
+                if (expected == 0) {
+                    const bool opening = row.call == HostCall::open || row.call == HostCall::stat;
+                    expected = opening ? err::fileNotFound : err::deviceIoError;
+                }
+                EXPECT_EQ(run.messages(), std::vector<std::string>{messageFor(expected)});
+                EXPECT_FALSE(run.completionShown());
+            } else {
+                EXPECT_EQ(run.messages(), std::vector<std::string>{});
+                EXPECT_TRUE(run.completionShown());
+                EXPECT_EQ(run.classFiles(), clean);
+            }
+            EXPECT_EQ(run.host.fileBytes("DATEN/DATEN"), run.daten);
+            EXPECT_EQ(run.host.openFiles(), 0);
+            EXPECT_EQ(run.state.lastError, err::none);
+        }
+    }
+}
+
+TEST(ConversionFaultsTest, InterruptedCallsAndWritesInPiecesGiveTheFilesOfACleanRun)
+{
+    const std::map<std::string, Bytes> clean = cleanRunFiles();
+    for (const HostCall call : {HostCall::open, HostCall::readAt, HostCall::writeAt, HostCall::truncate,
+                                HostCall::stat}) {
+        for (const int occurrence : {1, 2, 3, 5, 8}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(call)) + " interrupted at " + std::to_string(occurrence));
+            ConversionRun run;
+            run.host.inject(InjectedFailure{call, "", occurrence, EINTR});
+            run.convert();
+            EXPECT_EQ(run.messages(), std::vector<std::string>{});
+            EXPECT_TRUE(run.completionShown());
+            EXPECT_EQ(run.classFiles(), clean);
+        }
+    }
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{100}, std::size_t{186}, std::size_t{4000}}) {
+        SCOPED_TRACE("writes of at most " + std::to_string(piece) + " bytes");
+        ConversionRun run;
+        run.host.limitWritesTo(piece);
+        run.convert();
+        EXPECT_TRUE(run.completionShown());
+        EXPECT_EQ(run.classFiles(), clean);
+    }
+}
+
+TEST(ConversionFaultsTest, ADiskThatFillsUpShowsDiskFullWithTheFilesBeforeWhole)
+{
+    const std::map<std::string, Bytes> clean = cleanRunFiles();
+    const std::size_t headerBytes = clean.at("5a___RUR.DAK").size();
+    // (room on the disk, class files that must be whole afterwards)
+    struct Room {
+        std::uint64_t bytes;
+        std::vector<std::string> whole;
+    };
+    const Room rooms[] = {
+        {0, {}},
+        {headerBytes - 1, {}},
+        {headerBytes + 7, {"5a___RUR.DAK"}},
+    };
+    for (const Room& room : rooms) {
+        SCOPED_TRACE(room.bytes);
+        ConversionRun run;
+        run.host.diskFullAfter(room.bytes);
+        run.convert();
+        EXPECT_EQ(run.messages(), std::vector<std::string>{"Diskette bzw. Festplatte voll!"});
+        EXPECT_FALSE(run.completionShown());
+        const std::map<std::string, Bytes> files = run.classFiles();
+        for (const std::string& name : room.whole) EXPECT_EQ(files.at(name), clean.at(name)) << name;
+        EXPECT_EQ(run.host.bytesWritten(), room.bytes);
+        EXPECT_EQ(run.host.fileBytes("DATEN/DATEN"), run.daten);
+    }
+}
+
+}  // namespace
+}  // namespace rur
