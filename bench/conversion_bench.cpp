@@ -60,7 +60,6 @@ ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenP
         const std::string headerFile = rur::classHeaderFileName(entry.className, state.dataDirPrefix);
         const std::string nameFile = rur::nameFileName(headerFile);
         if (!rur::writeHeaderFile(files, headerFile, entry.className, entry.pupilCount)) return figures;
-        if (!rur::writePlaceholders(files, nameFile)) return figures;
         rur::PupilRecordWriter writer;
         if (!writer.open(files, nameFile)) return figures;
         for (int p = 1; p <= entry.pupilCount; ++p) {

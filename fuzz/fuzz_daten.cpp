@@ -65,7 +65,6 @@ void convert(rur::ProgramState& state, rur::DosFiles& files)
         const std::string header = rur::classHeaderFileName(entry.className, state.dataDirPrefix);
         if (!rur::writeHeaderFile(files, header, entry.className, entry.pupilCount)) continue;
         const std::string names = rur::nameFileName(header);
-        if (!rur::writePlaceholders(files, names)) continue;
         rur::PupilRecordWriter writer;
         if (!writer.open(files, names)) continue;
         for (int p = 1; p <= entry.pupilCount; ++p) {

@@ -5,7 +5,6 @@
 #include "base/date_text.h"
 #include "convert/conversion_dialog.h"
 #include "ui/colour_scheme.h"
-#include "ui/screen_layout.h"
 #include "ui/title_screen.h"
 
 namespace rur {
@@ -22,11 +21,10 @@ ConversionOutcome runMainSequence(ProgramState& state, TextConsole& console, Dos
 
     const ConversionOutcome outcome = runConversion(state, console, files, interruptions);
 
-    // The message row is blanked only in columns 1 to 78; the shell goes on
-    // in the row above it.
-    console.moveCursor(layout::messageRow, 1);
+    // Row 24 is blanked only in columns 1 to 78; the shell goes on at row 23.
+    console.moveCursor(24, 1);
     console.write(std::string(78, ' '));
-    console.moveCursor(layout::messageRow - 1, 1);
+    console.moveCursor(23, 1);
     files.closeAll();
     console.flush();
     return outcome;

@@ -76,60 +76,46 @@ bool writeHeaderFile(DosFiles& files, const std::string& headerFileName, const s
                      int pupilCount)
 {
     if (!isSafeClassFileName(headerFileName)) return files.fail(err::badFileName);
-    const std::optional<FileHandle> file = files.openTextForWriting(headerFileName);
-    if (!file) return false;
-    if (!files.writeLines(*file, {className, numberText(pupilCount) + " "})) {
-        files.abandon(*file);
-        return false;
-    }
-    return files.close(*file);
-}
-
-bool writePlaceholders(DosFiles& files, const std::string& nameFileName)
-{
-    if (!isSafeClassFileName(nameFileName)) return files.fail(err::badFileName);
-    const std::optional<FileHandle> file = files.openRecordFile(nameFileName, namRecordLength, RecordAccess::readWrite);
-    if (!file) return false;
-    // All placeholders in one write: one system call instead of forty.
-    const NamRecord placeholder = placeholderRecord();
-    std::vector<std::uint8_t> records;
-    records.reserve(placeholder.bytes.size() * placeholderCount);
-    for (int r = 1; r <= placeholderCount; ++r) records.insert(records.end(), placeholder.bytes.begin(), placeholder.bytes.end());
-    if (!files.writeNextRecord(*file, records)) {
-        files.abandon(*file);
-        return false;
-    }
-    return files.close(*file);
-}
-
-PupilRecordWriter::~PupilRecordWriter()
-{
-    if (files_ != nullptr && file_) files_->abandon(*file_);
+    const std::optional<FileHandle> opened = files.openTextForWriting(headerFileName);
+    if (!opened) return false;
+    OwnedFile file(files, *opened);
+    if (!files.writeLines(file.handle(), {className, numberText(pupilCount) + " "})) return false;
+    return file.close();
 }
 
 bool PupilRecordWriter::open(DosFiles& files, const std::string& nameFileName)
 {
-    if (files_ != nullptr && file_) files_->abandon(*file_);
+    file_.abandon();
     files_ = &files;
-    file_.reset();
+    pupils_ = 0;
+    records_.clear();
     if (!isSafeClassFileName(nameFileName)) return files.fail(err::badFileName);
-    file_ = files.openRecordFile(nameFileName, namRecordLength, RecordAccess::readWrite);
-    return file_.has_value();
+    const std::optional<FileHandle> opened = files.openRecordFile(nameFileName, namRecordLength, RecordAccess::readWrite);
+    if (!opened) return false;
+    file_ = OwnedFile(files, *opened);
+    const NamRecord placeholder = placeholderRecord();
+    records_.reserve(placeholder.bytes.size() * (placeholderCount + 1));
+    for (int r = 1; r <= placeholderCount; ++r) records_.insert(records_.end(), placeholder.bytes.begin(), placeholder.bytes.end());
+    return true;
 }
 
 bool PupilRecordWriter::write(const PupilData& pupil)
 {
     if (files_ == nullptr) return false;
-    if (!file_) return files_->fail(err::invalidArgument);
-    return files_->writeNextRecord(*file_, pupilRecord(pupil).bytes);
+    if (!file_.isOpen()) return files_->fail(err::invalidArgument);
+    const NamRecord record = pupilRecord(pupil);
+    const std::size_t at = pupils_ * record.bytes.size();
+    if (records_.size() < at + record.bytes.size()) records_.resize(at + record.bytes.size());
+    std::copy(record.bytes.begin(), record.bytes.end(), records_.begin() + static_cast<std::ptrdiff_t>(at));
+    ++pupils_;
+    return true;
 }
 
 bool PupilRecordWriter::close()
 {
-    if (files_ == nullptr || !file_) return true;
-    const FileHandle file = *file_;
-    file_.reset();
-    return files_->close(file);
+    if (files_ == nullptr || !file_.isOpen()) return true;
+    if (!files_->writeNextRecord(file_.handle(), records_)) return false;
+    return file_.close();
 }
 
 }  // namespace rur

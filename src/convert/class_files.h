@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/records.h"
 #include "hostfs/dos_files.h"
@@ -36,24 +37,22 @@ NamRecord pupilRecord(const PupilData& pupil);
 bool writeHeaderFile(DosFiles& files, const std::string& headerFileName, const std::string& className,
                      int pupilCount);
 
-// Records 1 to 40 become placeholders; records beyond keep what they hold.
-bool writePlaceholders(DosFiles& files, const std::string& nameFileName);
-
-// Writes the pupils of a class as records 1, 2, ... of its name file.
+// Writes the name file of a class: records 1 to 40 placeholders, then the
+// pupils as records 1, 2, ... over them. The file is opened once, the
+// records are laid out in memory, and close() writes them all in one write;
+// records beyond them keep what they hold. A failure of the write is that
+// of close().
 class PupilRecordWriter {
 public:
-    PupilRecordWriter() = default;
-    ~PupilRecordWriter();
-    PupilRecordWriter(const PupilRecordWriter&) = delete;
-    PupilRecordWriter& operator=(const PupilRecordWriter&) = delete;
-
     bool open(DosFiles& files, const std::string& nameFileName);
     bool write(const PupilData& pupil);
     bool close();
 
 private:
     DosFiles* files_ = nullptr;
-    std::optional<FileHandle> file_;
+    OwnedFile file_;
+    std::vector<std::uint8_t> records_;
+    std::size_t pupils_ = 0;
 };
 
 }  // namespace rur

@@ -32,8 +32,6 @@ bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassE
         return false;
     }
     failedFile = nameFile;
-    if (!succeeds([&] { return writePlaceholders(files, nameFile); })) return false;
-
     PupilRecordWriter writer;
     if (!succeeds([&] { return writer.open(files, nameFile); })) return false;
     for (int p = 1; p <= entry.pupilCount; ++p) {
@@ -73,6 +71,8 @@ ConversionResult convertDaten(ProgramState& state, DosFiles& files, std::string_
     if (!openDaten()) return failure(datenName);
 
     progress.listBegins();
+    // The current directory is listed once for all the class files.
+    const KeptListings listed(files);
     for (int s = 1; s <= scan.classCount; ++s) {
         if (progress.stopRequested()) return {ConversionEnd::stopped, {}};
         ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];

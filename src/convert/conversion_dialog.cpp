@@ -60,11 +60,6 @@ constexpr PlacedText secondInformation[] = {
     {15, 7, "Die ESC-Taste (EingL\x94sch) beendet die Konvertierung vorzeitig!"},
 };
 
-constexpr PlacedText pleaseWait{12, 35, "Bitte warten!"};
-
-// List lines start here; the columns before it are blanks.
-constexpr int listIndentColumn = 4;
-
 constexpr PlacedText completion[] = {
     {10, 10, "Sie k\x94nnen nun VELDA PC starten und bei der Neuanlage einer"},
     {11, 10, "Klasse diese konvertierten `Vorhandenen Namen' \x81" "bernehmen!"},
@@ -123,7 +118,7 @@ void writeListPiece(TextConsole& console, std::string_view piece)
 
 void writeListLine(TextConsole& console, std::initializer_list<std::string_view> pieces)
 {
-    console.tabTo(listIndentColumn);
+    console.tabTo(4);
     for (const std::string_view piece : pieces) writeListPiece(console, piece);
     console.writeLine("");
 }
@@ -192,7 +187,8 @@ ConversionOutcome runConversion(ProgramState& state, TextConsole& console, DosFi
     fillPattern(state.colours, state.patternRow, console, rowAboveListBox);
     showHelpLine(state.colours, state.blankRow, console, listHelpText);
     drawBox(state.blankRow, console, waitBox, Shadow::cast);
-    drawAt(console, pleaseWait.row, pleaseWait.column, pleaseWait.text);
+    console.moveCursor(12, 35);
+    console.write("Bitte warten!");
 
     console.flush();
     ScreenProgress progress(state, console);

@@ -1,7 +1,5 @@
 #include "convert/daten_reader.h"
 
-#include <utility>
-
 namespace rur {
 namespace {
 
@@ -39,45 +37,11 @@ int blankFrom(const DatenFile& daten, int from)
 
 }  // namespace
 
-DatenFile::DatenFile(DosFiles& files, FileHandle file) : files_(&files), file_(file) {}
-
-DatenFile::~DatenFile()
-{
-    release();
-}
-
-DatenFile::DatenFile(DatenFile&& other) noexcept
-    : files_(other.files_),
-      file_(std::exchange(other.file_, std::nullopt)),
-      buffer_(other.buffer_),
-      bytesFromFile_(other.bytesFromFile_)
-{
-}
-
-DatenFile& DatenFile::operator=(DatenFile&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        files_ = other.files_;
-        file_ = std::exchange(other.file_, std::nullopt);
-        buffer_ = other.buffer_;
-        bytesFromFile_ = other.bytesFromFile_;
-    }
-    return *this;
-}
-
-void DatenFile::release()
-{
-    // Only reads went through the file: nothing to lose, nothing to report.
-    if (file_) files_->abandon(*file_);
-    file_.reset();
-}
-
 bool DatenFile::readRecord(std::int16_t number)
 {
     if (number < 1) return files_->fail(err::badRecordNumber);
-    if (!file_) return files_->fail(err::invalidArgument);
-    return files_->readRecord(*file_, number, buffer_, &bytesFromFile_);
+    if (!file_.isOpen()) return files_->fail(err::invalidArgument);
+    return files_->readRecord(file_.handle(), number, buffer_, &bytesFromFile_);
 }
 
 std::optional<DatenFile> openDatenFile(DosFiles& files, std::string_view datenPath)

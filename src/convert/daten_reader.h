@@ -17,12 +17,7 @@ inline constexpr int datenRecordLength = 255;
 // buffer that every read fills. Closes its file when it goes.
 class DatenFile {
 public:
-    DatenFile(DosFiles& files, FileHandle file);
-    ~DatenFile();
-    DatenFile(DatenFile&& other) noexcept;
-    DatenFile& operator=(DatenFile&& other) noexcept;
-    DatenFile(const DatenFile&) = delete;
-    DatenFile& operator=(const DatenFile&) = delete;
+    DatenFile(DosFiles& files, FileHandle file) : files_(&files), file_(files, file) {}
 
     // Reads record `number` into the buffer. A number below 1 fails with 63
     // before any access; on any failure the buffer keeps its old record.
@@ -35,10 +30,8 @@ public:
     const std::array<std::uint8_t, datenRecordLength>& buffer() const { return buffer_; }
 
 private:
-    void release();
-
     DosFiles* files_;
-    std::optional<FileHandle> file_;
+    OwnedFile file_;  // only read through: closing it has nothing to report
     std::array<std::uint8_t, datenRecordLength> buffer_{};
     std::size_t bytesFromFile_ = 0;
 };

@@ -14,6 +14,19 @@ namespace {
 
 enum class FileKind { input, records, textOutput };
 
+// Blocks of a read-only record file as read from the host: each is read
+// once, in reads of this size, so that a pass over DATEN costs a handful of
+// reads instead of one per record. A record number reaches no further than
+// 32767 records of 255 bytes, so at most 8 MiB of blocks are kept.
+constexpr std::size_t blockSize = 64 * 1024;
+constexpr std::uint64_t blocksKeptAtMost = 128;
+
+struct Block {
+    std::vector<std::uint8_t> bytes;  // as many as the file held there
+    bool read = false;
+    bool failed = false;  // its read failed: records there are read alone
+};
+
 struct OpenFile {
     int hostFile = -1;
     FileKind kind = FileKind::input;
@@ -22,7 +35,19 @@ struct OpenFile {
     long nextRecord = 1;
     std::uint64_t textOffset = 0;
     std::vector<std::uint8_t> readBuffer;  // kept across record reads
+    std::map<std::uint64_t, Block> blocks;
+    std::optional<std::uint64_t> knownEnd;  // where a block read found the file to end
 };
+
+OpenFile openedFile(int hostFile, FileKind kind, bool writable, std::size_t recordLength)
+{
+    OpenFile file;
+    file.hostFile = hostFile;
+    file.kind = kind;
+    file.writable = writable;
+    file.recordLength = recordLength;
+    return file;
+}
 
 std::string parentOf(std::string path)
 {
@@ -62,11 +87,58 @@ bool isWriting(host::OpenMode mode)
     return mode != host::OpenMode::readExisting;
 }
 
+// The record at `offset` put together from the file's blocks, reading
+// those not read before; how many of its bytes the file holds. Nothing when
+// a block cannot be read or lies beyond those kept.
+std::optional<std::size_t> recordFromBlocks(host::Host& host, OpenFile& open, std::uint64_t offset,
+                                            std::span<std::uint8_t> record)
+{
+    const std::uint64_t first = offset / blockSize;
+    const std::uint64_t last = (offset + record.size() - 1) / blockSize;
+    if (last >= blocksKeptAtMost) return std::nullopt;
+    std::vector<std::uint8_t>& bytes = open.readBuffer;
+    bytes.assign(record.size(), 0);
+    std::size_t held = 0;  // bytes of the record the file holds, from its start
+    for (std::uint64_t index = first; index <= last; ++index) {
+        Block& block = open.blocks[index];
+        if (block.failed) return std::nullopt;
+        const std::uint64_t blockStart = index * blockSize;
+        if (!block.read && open.knownEnd && blockStart >= *open.knownEnd) block.read = true;
+        if (!block.read) {
+            block.read = true;
+            block.bytes.resize(blockSize);
+            const host::TransferResult got =
+                retried([&] { return host.readAt(open.hostFile, block.bytes, index * blockSize); });
+            if (got.error != 0) {
+                // The record alone may still be readable, and gives its own error if not.
+                block.bytes.clear();
+                block.failed = true;
+                return std::nullopt;
+            }
+            block.bytes.resize(std::min(got.count, blockSize));
+            block.bytes.shrink_to_fit();
+            if (block.bytes.size() < blockSize) open.knownEnd = blockStart + block.bytes.size();
+        }
+        const std::uint64_t from = std::max(offset, blockStart);
+        const std::uint64_t to = std::min<std::uint64_t>(offset + record.size(), blockStart + block.bytes.size());
+        if (from >= to) break;  // the file ends before this part of the record
+        std::copy(block.bytes.begin() + static_cast<std::ptrdiff_t>(from - blockStart),
+                  block.bytes.begin() + static_cast<std::ptrdiff_t>(to - blockStart),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(from - offset));
+        held = static_cast<std::size_t>(to - offset);
+        if (block.bytes.size() < blockSize) break;  // the file ends in this block
+    }
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    return held;
+}
+
 }  // namespace
 
 struct DosFiles::OpenFiles {
     std::map<FileHandle, OpenFile> open;
     FileHandle nextHandle = 1;
+    // The directories that files are written into, each listed once.
+    std::optional<ListingCache> listings;
 
     FileHandle add(OpenFile file)
     {
@@ -94,7 +166,8 @@ DosFiles::~DosFiles()
 
 std::optional<int> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied)
 {
-    const MappedPath mapped = mapDosPath(host_, dosPath);
+    ListingCache* const listings = isWriting(mode) && files_->listings ? &*files_->listings : nullptr;
+    const MappedPath mapped = mapDosPath(host_, dosPath, listings);
     if (!record_(mapped.error)) return std::nullopt;
     const host::OpenResult opened = retried([&] { return host_.open(mapped.hostPath, mode); });
     if (opened.error != 0) {
@@ -121,6 +194,8 @@ std::optional<int> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode
     if (status.kind == host::FileKind::directory) return refuse(EISDIR, HostStep::opening);
     if (status.kind != host::FileKind::regular) return refuse(EACCES, HostStep::opening);
     if (isWriting(mode) && status.linkCount != 1) return refuse(EACCES, HostStep::opening);
+    if (listings != nullptr) listings->noteCreated(mapped.hostPath);
+    // A file just created is empty already.
     if (emptied && status.size != 0) {
         const int error = retried([&] { return host_.truncate(opened.file, 0); });
         if (error != 0) return refuse(error, HostStep::transfer);
@@ -150,7 +225,7 @@ std::optional<FileHandle> DosFiles::openForReading(std::string_view dosPath)
 {
     const std::optional<int> opened = openOnHost(dosPath, host::OpenMode::readExisting, false);
     if (!opened) return std::nullopt;
-    return files_->add({*opened, FileKind::input, false, 0, 1, 0, {}});
+    return files_->add(openedFile(*opened, FileKind::input, false, 0));
 }
 
 std::optional<std::size_t> DosFiles::readBytes(FileHandle file, std::span<std::uint8_t> into, std::uint64_t offset)
@@ -178,7 +253,7 @@ std::optional<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int
     const std::optional<int> opened =
         openOnHost(dosPath, writable ? host::OpenMode::readWriteCreate : host::OpenMode::readExisting, false);
     if (!opened) return std::nullopt;
-    return files_->add({*opened, FileKind::records, writable, static_cast<std::size_t>(recordLength), 1, 0, {}});
+    return files_->add(openedFile(*opened, FileKind::records, writable, static_cast<std::size_t>(recordLength)));
 }
 
 bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> record, std::size_t* fromFile)
@@ -188,10 +263,16 @@ bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> 
     if (open == nullptr || open->kind != FileKind::records || record.size() != open->recordLength) {
         return record_(err::invalidArgument);
     }
+    const std::uint64_t offset = recordOffset(number, open->recordLength);
+    if (!open->writable) {
+        if (const std::optional<std::size_t> held = recordFromBlocks(host_, *open, offset, record)) {
+            if (fromFile != nullptr) *fromFile = *held;
+            return true;
+        }
+    }
     // Read into the file's own buffer so that a failed read leaves `record` as it was.
     std::vector<std::uint8_t>& bytes = open->readBuffer;
     bytes.assign(open->recordLength, 0);
-    const std::uint64_t offset = recordOffset(number, open->recordLength);
     const host::TransferResult got = retried([&] { return host_.readAt(open->hostFile, bytes, offset); });
     if (got.error != 0) return record_(errorNumberFor(got.error, HostStep::transfer));
     std::copy(bytes.begin(), bytes.end(), record.begin());
@@ -216,7 +297,7 @@ std::optional<FileHandle> DosFiles::openTextForWriting(std::string_view dosPath)
 {
     const std::optional<int> opened = openOnHost(dosPath, host::OpenMode::writeCreate, true);
     if (!opened) return std::nullopt;
-    return files_->add({*opened, FileKind::textOutput, true, 0, 1, 0, {}});
+    return files_->add(openedFile(*opened, FileKind::textOutput, true, 0));
 }
 
 bool DosFiles::writeLines(FileHandle file, std::initializer_list<std::string_view> lines)
@@ -270,6 +351,15 @@ std::optional<std::string> DosFiles::hostPath(std::string_view dosPath)
     MappedPath mapped = mapDosPath(host_, dosPath);
     if (mapped.error != err::none) return std::nullopt;
     return std::move(mapped.hostPath);
+}
+
+void DosFiles::keepListings(bool keep)
+{
+    if (keep) {
+        files_->listings.emplace();
+    } else {
+        files_->listings.reset();
+    }
 }
 
 bool DosFiles::fail(ErrorNumber error)

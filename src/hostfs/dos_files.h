@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/error_convention.h"
 #include "hostfs/host.h"
@@ -65,6 +66,11 @@ public:
     void closeAll();
     // Closes one file without recording anything, after a failure of it.
     void abandon(FileHandle file);
+    // While listings are kept, each directory that files are written into
+    // is listed once for the lookup of their names, and the files created
+    // there are added to its listing; otherwise every lookup looks afresh.
+    // Kept for a conversion, which alone writes, through KeptListings.
+    void keepListings(bool keep);
     // The host's name for a DOS path, as an opening would find it; nothing
     // when the text names no file. Records nothing.
     std::optional<std::string> hostPath(std::string_view dosPath);
@@ -85,6 +91,56 @@ private:
     host::Host& host_;
     FailureRecorder record_;
     std::unique_ptr<OpenFiles> files_;
+};
+
+// The one owner of an open file: closes it without a word when it goes
+// (after a failure, say), unless it was closed before. Move-only.
+class OwnedFile {
+public:
+    OwnedFile() = default;
+    OwnedFile(DosFiles& files, FileHandle handle) : files_(&files), handle_(handle) {}
+    ~OwnedFile() { abandon(); }
+    OwnedFile(OwnedFile&& other) noexcept : files_(other.files_), handle_(std::exchange(other.handle_, std::nullopt)) {}
+    OwnedFile& operator=(OwnedFile&& other) noexcept
+    {
+        if (this != &other) {
+            abandon();
+            files_ = other.files_;
+            handle_ = std::exchange(other.handle_, std::nullopt);
+        }
+        return *this;
+    }
+    OwnedFile(const OwnedFile&) = delete;
+    OwnedFile& operator=(const OwnedFile&) = delete;
+
+    bool isOpen() const { return handle_.has_value(); }
+    FileHandle handle() const { return *handle_; }
+    // Closes and records a failure of the closing; true when not open.
+    bool close()
+    {
+        if (!handle_) return true;
+        return files_->close(*std::exchange(handle_, std::nullopt));
+    }
+    void abandon()
+    {
+        if (handle_) files_->abandon(*std::exchange(handle_, std::nullopt));
+    }
+
+private:
+    DosFiles* files_ = nullptr;
+    std::optional<FileHandle> handle_;
+};
+
+// Keeps the listings of DosFiles while it lives.
+class KeptListings {
+public:
+    explicit KeptListings(DosFiles& files) : files_(files) { files_.keepListings(true); }
+    ~KeptListings() { files_.keepListings(false); }
+    KeptListings(const KeptListings&) = delete;
+    KeptListings& operator=(const KeptListings&) = delete;
+
+private:
+    DosFiles& files_;
 };
 
 }  // namespace rur

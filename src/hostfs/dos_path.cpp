@@ -64,18 +64,31 @@ std::string joined(const std::string& directory, const std::string& name)
     return directory + "/" + name;
 }
 
-// A directory that cannot be listed leaves the name as typed: opening it
-// then tells what is wrong.
-std::string matchingName(host::Host& host, const std::string& directory, const std::string& name)
+std::string partnerIn(const std::vector<std::string>& names, const std::string& name)
 {
-    const host::Listing listing = host.listDirectory(directory.empty() ? std::string(".") : directory);
-    if (listing.error != 0) return name;
+    if (std::find(names.begin(), names.end(), name) != names.end()) return name;
     std::vector<std::string> partners;
-    for (const std::string& candidate : listing.names) {
+    for (const std::string& candidate : names) {
         if (sameNameIgnoringCase(candidate, name)) partners.push_back(candidate);
     }
     if (partners.empty()) return name;
     return *std::min_element(partners.begin(), partners.end());
+}
+
+// The name as it stands in `directory`. A directory that cannot be listed
+// leaves the name as typed: opening it then tells what is wrong.
+std::string nameOnDisk(host::Host& host, const std::string& directory, const std::string& name,
+                       ListingCache* listings)
+{
+    if (listings != nullptr) {
+        if (const std::vector<std::string>* names = listings->find(directory)) return partnerIn(*names, name);
+    }
+    const std::string candidate = joined(directory, name);
+    if (host.pathKind(candidate) != host::PathKind::missing) return name;
+    host::Listing listing = host.listDirectory(directory.empty() ? std::string(".") : directory);
+    if (listing.error != 0) return name;
+    if (listings != nullptr) return partnerIn(listings->keep(directory, std::move(listing.names)), name);
+    return partnerIn(listing.names, name);
 }
 
 }  // namespace
@@ -122,32 +135,55 @@ bool sameNameIgnoringCase(std::string_view left, std::string_view right)
     return folded(left) == folded(right);
 }
 
-std::string resolvedPath(host::Host& host, const HostPathPlan& plan)
+const std::vector<std::string>* ListingCache::find(const std::string& directory) const
+{
+    const auto it = listings_.find(directory);
+    return it == listings_.end() ? nullptr : &it->second;
+}
+
+const std::vector<std::string>& ListingCache::keep(const std::string& directory, std::vector<std::string> names)
+{
+    return listings_[directory] = std::move(names);
+}
+
+void ListingCache::noteCreated(const std::string& hostPath)
+{
+    const std::size_t slash = hostPath.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string() : slash == 0 ? std::string("/")
+                                                                                         : hostPath.substr(0, slash);
+    const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    const auto it = listings_.find(directory);
+    if (it == listings_.end() || std::find(it->second.begin(), it->second.end(), name) != it->second.end()) return;
+    it->second.push_back(name);
+}
+
+std::string resolvedPath(host::Host& host, const HostPathPlan& plan, ListingCache* listings)
 {
     std::string path = plan.base;
     for (const std::string& component : plan.components) {
-        std::string candidate = joined(path, component);
-        if (component != "." && component != ".." && host.pathKind(candidate) == host::PathKind::missing) {
-            candidate = joined(path, matchingName(host, path, component));
-        }
-        path = std::move(candidate);
+        const bool plain = component != "." && component != "..";
+        path = joined(path, plain ? nameOnDisk(host, path, component, listings) : component);
     }
     if (path.empty()) return ".";
     if (plan.trailingSeparator && !plan.components.empty()) path += '/';
     return path;
 }
 
-MappedPath mapDosPath(host::Host& host, std::string_view dosPath)
+MappedPath mapDosPath(host::Host& host, std::string_view dosPath, ListingCache* listings)
 {
 #ifdef _WIN32
     // Windows reads DOS paths as typed and finds names whatever their case.
+    static_cast<void>(host);
+    static_cast<void>(listings);
     std::optional<std::string> native = windowsPath(dosPath);
     if (!native) return {std::string(), err::badFileName};
     return {std::move(*native), err::none};
 #else
-    const std::optional<HostPathPlan> plan = planHostPath(dosPath, host.homeDirectory());
+    // Only a path with a tilde can need the home directory.
+    const bool tilde = dosPath.find('~') != std::string_view::npos;
+    const std::optional<HostPathPlan> plan = planHostPath(dosPath, tilde ? host.homeDirectory() : std::nullopt);
     if (!plan) return {std::string(), err::badFileName};
-    return {resolvedPath(host, *plan), err::none};
+    return {resolvedPath(host, *plan, listings), err::none};
 #endif
 }
 

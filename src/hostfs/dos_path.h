@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,16 +31,31 @@ std::string spelledPath(const HostPathPlan& plan);
 // Equal apart from the case of ASCII letters and of the umlauts Ä Ö Ü.
 bool sameNameIgnoringCase(std::string_view left, std::string_view right);
 
+// Directory listings kept for the lookup of files to be written: each
+// directory is listed once, and the names the program creates there are
+// added to its listing, so that writing a run of files lists it once.
+class ListingCache {
+public:
+    const std::vector<std::string>* find(const std::string& directory) const;
+    const std::vector<std::string>& keep(const std::string& directory, std::vector<std::string> names);
+    // A file now stands at `hostPath`, as resolvedPath spelled it.
+    void noteCreated(const std::string& hostPath);
+
+private:
+    std::map<std::string, std::vector<std::string>> listings_;
+};
+
 // The plan on the disk: a name that does not exist as typed takes the
 // existing name that differs only in case (the first in sorted order); a
-// name with no such partner stays as typed.
-std::string resolvedPath(host::Host& host, const HostPathPlan& plan);
+// name with no such partner stays as typed. With `listings`, a directory
+// listed before is not looked at again.
+std::string resolvedPath(host::Host& host, const HostPathPlan& plan, ListingCache* listings = nullptr);
 
 struct MappedPath {
     std::string hostPath;
     ErrorNumber error = err::none;  // badFileName when the text names no file
 };
 
-MappedPath mapDosPath(host::Host& host, std::string_view dosPath);
+MappedPath mapDosPath(host::Host& host, std::string_view dosPath, ListingCache* listings = nullptr);
 
 }  // namespace rur

@@ -1,4 +1,5 @@
 #include "convert/class_files.h"
+#include "hostfs/memory_host.h"
 #include "hostfs/posix_host.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,6 @@ protected:
 
     void writeNameFile(const std::string& name, const std::vector<PupilData>& pupils)
     {
-        ASSERT_TRUE(writePlaceholders(files, name));
         PupilRecordWriter writer;
         ASSERT_TRUE(writer.open(files, name));
         for (const PupilData& pupil : pupils) ASSERT_TRUE(writer.write(pupil));
@@ -154,6 +154,45 @@ TEST_F(ClassFilesTest, ALongerNameFileKeepsItsRecordsBeyondTheClass)
     EXPECT_TRUE(std::equal(file.begin() + 40 * 186, file.end(), old.begin() + 40 * 186));
 }
 
+// Each name file is opened once and written in one write, whatever the
+// class and whatever stood there before; the bytes are those laid out above.
+TEST(NameFileWrites, OneOpeningAndOneWritePerNameFile)
+{
+    const PupilData pupil{"Meier", "Hans", "120385"};
+    struct Case {
+        std::size_t pupils;
+        std::size_t recordsBefore;  // of an existing file, 0 for none
+    };
+    for (const Case c : {Case{1, 0}, Case{39, 0}, Case{40, 0}, Case{41, 0}, Case{3, 60}, Case{41, 60}}) {
+        SCOPED_TRACE(std::to_string(c.pupils) + " pupils over " + std::to_string(c.recordsBefore) + " records");
+        host::MemoryHost memory;
+        Bytes old(c.recordsBefore * 186);
+        for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i % 251);
+        if (c.recordsBefore > 0) memory.addFile("5a___RUR.NAM", old);
+        ErrorNumber lastError = err::none;
+        DosFiles memoryFiles(memory, lastError);
+
+        PupilRecordWriter writer;
+        ASSERT_TRUE(writer.open(memoryFiles, "5a___RUR.NAM"));
+        for (std::size_t p = 0; p < c.pupils; ++p) ASSERT_TRUE(writer.write(pupil));
+        ASSERT_TRUE(writer.close());
+
+        Bytes expected;
+        for (std::size_t r = 1; r <= std::max<std::size_t>(40, c.pupils); ++r) {
+            const Bytes record = r <= c.pupils ? pupilBytes("Meier" + std::string(15, ' '), "Hans" + std::string(11, ' '), "120385")
+                                               : placeholderBytes();
+            expected.insert(expected.end(), record.begin(), record.end());
+        }
+        if (old.size() > expected.size()) expected.insert(expected.end(), old.begin() + static_cast<std::ptrdiff_t>(expected.size()), old.end());
+        EXPECT_EQ(memory.fileBytes("5a___RUR.NAM"), expected);
+        EXPECT_EQ(memory.calls(host::HostCall::open), 1);
+        EXPECT_EQ(memory.calls(host::HostCall::writeAt), 1);
+        EXPECT_EQ(memory.calls(host::HostCall::truncate), 0);
+        EXPECT_EQ(memory.openFiles(), 0);
+        EXPECT_EQ(lastError, err::none);
+    }
+}
+
 TEST_F(ClassFilesTest, AClassFileDifferingOnlyInCaseIsThatFile)
 {
     testdata::writeFileBytes("5A___rur.dak", Bytes(50, 'x'));
@@ -182,9 +221,6 @@ TEST_F(ClassFilesTest, AnUnsafeClassNameNeverMakesAFile)
         EXPECT_FALSE(writeHeaderFile(files, header, entry.className, 2));
         EXPECT_EQ(state.lastError, err::badFileName);
         state.lastError = err::none;
-        EXPECT_FALSE(writePlaceholders(files, names));
-        EXPECT_EQ(state.lastError, err::badFileName);
-        state.lastError = err::none;
         PupilRecordWriter writer;
         EXPECT_FALSE(writer.open(files, names));
         EXPECT_EQ(state.lastError, err::badFileName);
@@ -211,15 +247,15 @@ TEST_F(ClassFilesTest, AFailedWriteIsReportedWithDiskFull)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ErrorNumber childError = err::none;
         DosFiles childFiles(posix, childError);
-        if (writePlaceholders(childFiles, "VOLL_RUR.NAM") || childError != err::diskFull) ::_exit(1);
-        childError = err::none;
-        PupilRecordWriter writer;
-        if (!writer.open(childFiles, "VOLL_RUR.NAM")) ::_exit(2);
-        for (int p = 1; p <= 20; ++p) {
-            if (!writer.write({"Meier", "Hans", "120385"})) ::_exit(3);
+        {
+            PupilRecordWriter writer;
+            if (!writer.open(childFiles, "VOLL_RUR.NAM")) ::_exit(2);
+            for (int p = 1; p <= 21; ++p) {
+                if (!writer.write({"Meier", "Hans", "120385"})) ::_exit(3);
+            }
+            if (writer.close() || childError != err::diskFull) ::_exit(4);
         }
-        if (writer.write({"Meier", "Hans", "120385"}) || childError != err::diskFull) ::_exit(4);
-        if (!writer.close() || childFiles.openCount() != 0) ::_exit(5);
+        if (childFiles.openCount() != 0) ::_exit(5);
         ::_exit(0);
     }
     int status = 0;
@@ -243,7 +279,6 @@ void convertAll(ProgramState& state, DosFiles& files, const std::string& datenPa
         replaceClassNameBlanks(entry);
         const std::string header = classHeaderFileName(entry.className, state.dataDirPrefix);
         ASSERT_TRUE(writeHeaderFile(files, header, entry.className, entry.pupilCount));
-        ASSERT_TRUE(writePlaceholders(files, nameFileName(header)));
         PupilRecordWriter writer;
         ASSERT_TRUE(writer.open(files, nameFileName(header)));
         for (int p = 1; p <= entry.pupilCount; ++p) {

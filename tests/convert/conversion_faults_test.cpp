@@ -160,7 +160,6 @@ const Row rows[] = {
     {"closing a name file", HostCall::close, "5a___RUR.NAM", 0, true},
     {"listing the current directory", HostCall::listDirectory, "", 0, false},
     {"looking at a name", HostCall::pathKind, "", 0, false},
-    {"asking for the home directory", HostCall::homeDirectory, "", 0, false},
 };
 
 TEST(ConversionFaultsTest, EveryHostFailureAtEveryCallShowsItsMessageOrGoesUnnoticed)
@@ -228,6 +227,7 @@ TEST(ConversionFaultsTest, ADiskThatFillsUpShowsDiskFullWithTheFilesBeforeWhole)
 {
     const std::map<std::string, Bytes> clean = cleanRunFiles();
     const std::size_t headerBytes = clean.at("5a___RUR.DAK").size();
+    const std::size_t nameBytes = clean.at("5a___RUR.NAM").size();
     // (room on the disk, class files that must be whole afterwards)
     struct Room {
         std::uint64_t bytes;
@@ -237,6 +237,8 @@ TEST(ConversionFaultsTest, ADiskThatFillsUpShowsDiskFullWithTheFilesBeforeWhole)
         {0, {}},
         {headerBytes - 1, {}},
         {headerBytes + 7, {"5a___RUR.DAK"}},
+        {headerBytes + nameBytes, {"5a___RUR.DAK", "5a___RUR.NAM"}},
+        {headerBytes + nameBytes + 8, {"5a___RUR.DAK", "5a___RUR.NAM"}},
     };
     for (const Room& room : rooms) {
         SCOPED_TRACE(room.bytes);
@@ -250,6 +252,33 @@ TEST(ConversionFaultsTest, ADiskThatFillsUpShowsDiskFullWithTheFilesBeforeWhole)
         EXPECT_EQ(run.host.bytesWritten(), room.bytes);
         EXPECT_EQ(run.host.fileBytes("DATEN/DATEN"), run.daten);
     }
+}
+
+// What the host is asked for in a conversion of many classes: the current
+// directory listed once, each class file opened once and written in one
+// write, DATEN read a block at a time.
+TEST(ConversionHostCalls, EachDirectoryListedOnceEachClassFileOpenedAndWrittenOnce)
+{
+    DatenSpec layout;
+    for (int c = 0; c < 30; ++c) {
+        std::vector<PupilSpec> pupils;
+        for (int p = 0; p <= c % 5; ++p) pupils.push_back(pupil("Kind" + std::to_string(p), "Vor"));
+        layout.classes.push_back(ClassSpec{"K" + std::to_string(10 + c) + "  ", pupils, {}});
+    }
+    ConversionRun run;
+    run.daten = testdata::buildDaten(layout);
+    run.host.addFile("DATEN/DATEN", run.daten);
+    run.host.resetCounts();
+    run.convert();
+    ASSERT_TRUE(run.completionShown());
+    EXPECT_EQ(run.classFiles().size(), 2u * 30 + 1);  // and the old 6b header
+    EXPECT_EQ(run.host.calls(HostCall::listDirectory), 1);
+    EXPECT_EQ(run.host.calls(HostCall::open), 3 + 2 * 30);
+    EXPECT_EQ(run.host.calls(HostCall::writeAt), 2 * 30);
+    EXPECT_EQ(run.host.calls(HostCall::close), 3 + 2 * 30);
+    // DATEN is shorter than a block: one read in each of its two passes.
+    ASSERT_LT(run.daten.size(), 65536u);
+    EXPECT_EQ(run.host.calls(HostCall::readAt), 2);
 }
 
 }  // namespace

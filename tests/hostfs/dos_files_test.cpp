@@ -332,6 +332,82 @@ TEST(DosFilesOnAnyHost, WritesAreCompleteOrFailWithTheirNumber)
     }
 }
 
+// A read-only record file is read through blocks of 64 KiB: every record
+// still reads exactly as alone (its bytes, zeros past the end, how many
+// bytes the file held), and a block that cannot be read gives way to
+// reading the record alone, whose failure is the record's own.
+TEST(DosFilesOnAnyHost, RecordsReadThroughBlocksAreExact)
+{
+    const Bytes content = counting(150000);  // a little over two blocks
+    const auto expectedRecord = [&](long number) {
+        Bytes record(255, 0);
+        const std::size_t start = static_cast<std::size_t>(number - 1) * 255;
+        for (std::size_t i = 0; i < 255 && start + i < content.size(); ++i) record[i] = content[start + i];
+        return record;
+    };
+    struct Case {
+        const char* what;
+        int failingRead;  // the n-th read fails with EIO; -1 none, 0 every one
+        ErrorNumber error;
+    };
+    const Case cases[] = {
+        {"no failure", -1, err::none},
+        {"the first block fails, the record alone does not", 1, err::none},
+        {"every read fails", 0, err::deviceIoError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::MemoryHost memory;
+        memory.addFile("DATEN", content);
+        if (c.failingRead >= 0) memory.inject({host::HostCall::readAt, "DATEN", c.failingRead, EIO});
+        ErrorNumber lastError = err::none;
+        DosFiles files(memory, lastError);
+        const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
+        ASSERT_TRUE(file);
+        // Forward, backward and past the end, as the conversion jumps about.
+        for (const long number : {2L, 3L, 257L, 258L, 1L, 514L, 588L, 589L, 590L, 2000L, 300L}) {
+            SCOPED_TRACE(number);
+            Bytes record(255, 0xEE);
+            std::size_t fromFile = 999;
+            lastError = err::none;
+            EXPECT_EQ(files.readRecord(*file, number, record, &fromFile), c.error == err::none);
+            EXPECT_EQ(lastError, c.error);
+            if (c.error != err::none) {
+                EXPECT_EQ(record, Bytes(255, 0xEE));
+                continue;
+            }
+            EXPECT_EQ(record, expectedRecord(number));
+            const std::size_t start = static_cast<std::size_t>(number - 1) * 255;
+            EXPECT_EQ(fromFile, start >= content.size() ? 0 : std::min<std::size_t>(255, content.size() - start));
+        }
+        if (c.failingRead == -1) {
+            EXPECT_EQ(memory.calls(host::HostCall::readAt), 3);  // each block once
+        }
+    }
+}
+
+// A record in a block that could not be read is read alone, every time.
+TEST(DosFilesOnAnyHost, ARecordWhoseReadFailsHasItsOwnError)
+{
+    host::MemoryHost memory;
+    memory.addFile("DATEN", counting(3000));
+    memory.inject({host::HostCall::readAt, "DATEN", 1, EIO});     // the block
+    memory.inject({host::HostCall::readAt, "DATEN", 2, ENXIO});   // record 2 alone
+    ErrorNumber lastError = err::none;
+    DosFiles files(memory, lastError);
+    const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
+    ASSERT_TRUE(file);
+    Bytes record(255, 0xEE);
+    EXPECT_FALSE(files.readRecord(*file, 2, record));
+    EXPECT_EQ(lastError, err::deviceUnavailable);
+    EXPECT_EQ(record, Bytes(255, 0xEE));
+    lastError = err::none;
+    EXPECT_TRUE(files.readRecord(*file, 3, record));
+    const Bytes content = counting(3000);
+    EXPECT_EQ(record, Bytes(content.begin() + 510, content.begin() + 765));
+    EXPECT_EQ(memory.calls(host::HostCall::readAt), 3);
+}
+
 // DATEN and FARBEN.DAT are named by the user and may be reached through a link.
 TEST_F(DosFilesTest, FilesToBeReadMayBeReachedThroughALink)
 {
