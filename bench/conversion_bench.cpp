@@ -21,6 +21,7 @@
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
 #include "max_daten.h"
+#include "timed_host.h"
 #include "hostfs/posix_host.h"
 
 namespace {
@@ -36,13 +37,15 @@ struct ConversionFigures {
     bool complete = false;
 };
 
-// What the conversion dialog does per class, without the screen.
-ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenPath)
+// What the conversion dialog does from the test that DATEN is there to the
+// last class, without the screen, on `host`.
+ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenPath, rur::host::Host& host)
 {
     ConversionFigures figures;
-    rur::host::PosixHost posix;
-    rur::DosFiles files(posix, state.lastError);
+    rur::DosFiles files(host, state.lastError);
     state.lastError = rur::err::none;
+    if (const auto there = files.openForReading(datenPath)) files.close(*there);
+    if (state.lastError != rur::err::none) return figures;
     std::optional<rur::DatenFile> daten = rur::openDatenFile(files, datenPath);
     if (!daten) return figures;
     const rur::DirectoryScan scan = rur::readClassDirectory(state, *daten);
@@ -52,6 +55,7 @@ ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenP
     daten = rur::openDatenFile(files, datenPath);
     if (!daten) return figures;
 
+    const rur::KeptListings listed(files);
     for (int s = 1; s <= scan.classCount; ++s) {
         rur::ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
         entry.pupilCount = static_cast<std::int16_t>(rur::readPupilList(state, *daten, s));
@@ -69,9 +73,9 @@ ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenP
         if (!writer.close()) return figures;
         ++figures.classes;
         figures.pupils += entry.pupilCount;
-        // Two lines of the header file, 40 placeholders and one record per pupil.
+        // Two lines of the header file, and 40 records or one per pupil if more.
         figures.bytesWritten += static_cast<std::int64_t>(std::filesystem::file_size(headerFile)) +
-                                (40 + entry.pupilCount) * rur::namRecordLength;
+                                std::max<int>(40, entry.pupilCount) * rur::namRecordLength;
     }
     figures.complete = true;
     return figures;
@@ -146,8 +150,9 @@ void BM_Conversion(benchmark::State& bench)
 {
     Setup setup;
     WorkingDirectory inOutput(setup.outputDirectory.path());
+    rur::host::PosixHost posix;
     rur::ProgramState state;
-    const ConversionFigures figures = convertAll(state, setup.datenPath);
+    const ConversionFigures figures = convertAll(state, setup.datenPath, posix);
     if (!setup.ready || !figures.complete || figures.classes != 50) {
         bench.SkipWithError("the maximal DATEN did not convert");
         return;
@@ -164,7 +169,7 @@ void BM_Conversion(benchmark::State& bench)
         rur::ProgramState fresh;
         bench.ResumeTiming();
         const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(convertAll(fresh, setup.datenPath));
+        benchmark::DoNotOptimize(convertAll(fresh, setup.datenPath, posix));
         conversionTime += Clock::now() - start;
         bench.PauseTiming();
         removeOutputs(setup.outputDirectory.path());
@@ -180,6 +185,12 @@ void BM_Conversion(benchmark::State& bench)
     bench.counters["bytes_read"] = static_cast<double>(buffer.size());
     bench.counters["bytes_written"] = static_cast<double>(figures.bytesWritten);
     bench.counters["files"] = static_cast<double>(outputs.size());
+    // Host calls of one conversion, counted through the host seam.
+    removeOutputs(setup.outputDirectory.path());
+    rur::bench::TimedHost counted(posix);
+    rur::ProgramState counting;
+    convertAll(counting, setup.datenPath, counted);
+    bench.counters["host_calls"] = counted.calls();
 }
 BENCHMARK(BM_Conversion)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -188,8 +199,9 @@ void BM_CopyFloor(benchmark::State& bench)
 {
     Setup setup;
     WorkingDirectory inOutput(setup.outputDirectory.path());
+    rur::host::PosixHost posix;
     rur::ProgramState state;
-    const ConversionFigures figures = convertAll(state, setup.datenPath);
+    const ConversionFigures figures = convertAll(state, setup.datenPath, posix);
     if (!setup.ready || !figures.complete) {
         bench.SkipWithError("the maximal DATEN did not convert");
         return;
@@ -204,6 +216,28 @@ void BM_CopyFloor(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The whole conversion when every host call takes 0.5 ms longer, as on a
+// network share or a diskette.
+void BM_ConversionOnASlowHost(benchmark::State& bench)
+{
+    Setup setup;
+    WorkingDirectory inOutput(setup.outputDirectory.path());
+    rur::host::PosixHost posix;
+    int calls = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        removeOutputs(setup.outputDirectory.path());
+        rur::ProgramState fresh;
+        rur::bench::TimedHost slow(posix, std::chrono::microseconds(500));
+        bench.ResumeTiming();
+        const ConversionFigures figures = convertAll(fresh, setup.datenPath, slow);
+        if (!figures.complete) bench.SkipWithError("the maximal DATEN did not convert");
+        calls = slow.calls();
+    }
+    bench.counters["host_calls"] = calls;
+}
+BENCHMARK(BM_ConversionOnASlowHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
