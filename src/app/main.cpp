@@ -13,7 +13,7 @@
 #include "console/text_console.h"
 #include "convert/program_state.h"
 #include "hostfs/dos_files.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/native_host.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int runFullScreen(rur::ProgramState& state)
     const auto device = rur::PlatformDevice::open();
     if (!device) return print(std::cerr, rur::noConsoleText, rur::exitStatus::failed);
     rur::TextConsole console(*device, state.lastError);
-    rur::host::PosixHost host;
+    rur::host::NativeHost host;
     rur::DosFiles files(host, state.lastError);
     rur::PlatformInterruptionHold interruptions;
 
@@ -42,7 +42,7 @@ int runFullScreen(rur::ProgramState& state)
 
 int runBatch(rur::ProgramState& state, const std::string& path)
 {
-    rur::host::PosixHost host;
+    rur::host::NativeHost host;
     rur::DosFiles files(host, state.lastError);
     rur::PlatformInterruptionHold interruptions;
     const rur::ConversionOutcome outcome =

@@ -1,7 +1,6 @@
 #include "hostfs/dos_files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -68,10 +67,10 @@ int errorOf(const host::FileStatus& result) { return result.error; }
 constexpr int attemptsWhenInterrupted = 16;
 
 template <class Call>
-auto retried(Call call)
+auto retried(const host::Host& host, Call call)
 {
     auto result = call();
-    for (int attempt = 1; errorOf(result) == EINTR && attempt < attemptsWhenInterrupted; ++attempt) {
+    for (int attempt = 1; host.isInterruption(errorOf(result)) && attempt < attemptsWhenInterrupted; ++attempt) {
         result = call();
     }
     return result;
@@ -108,7 +107,7 @@ std::optional<std::size_t> recordFromBlocks(host::Host& host, OpenFile& open, st
             block.read = true;
             block.bytes.resize(blockSize);
             const host::TransferResult got =
-                retried([&] { return host.readAt(open.hostFile, block.bytes, index * blockSize); });
+                retried(host, [&] { return host.readAt(open.hostFile, block.bytes, index * blockSize); });
             if (got.error != 0) {
                 // The record alone may still be readable, and gives its own error if not.
                 block.bytes.clear();
@@ -169,36 +168,36 @@ std::optional<int> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode
     ListingCache* const listings = isWriting(mode) && files_->listings ? &*files_->listings : nullptr;
     const MappedPath mapped = mapDosPath(host_, dosPath, listings);
     if (!record_(mapped.error)) return std::nullopt;
-    const host::OpenResult opened = retried([&] { return host_.open(mapped.hostPath, mode); });
+    const host::OpenResult opened = retried(host_, [&] { return host_.open(mapped.hostPath, mode); });
     if (opened.error != 0) {
-        int error = opened.error;
+        ErrorNumber error = errorNumberFor(opened.error, HostStep::opening);
         // A missing file in a missing directory is a missing path, as DOS
         // tells the two apart.
-        if (error == ENOENT && host_.pathKind(parentOf(mapped.hostPath)) != host::PathKind::directory) {
-            error = ENOTDIR;
+        if (error == err::fileNotFound && host_.pathKind(parentOf(mapped.hostPath)) != host::PathKind::directory) {
+            error = err::pathNotFound;
         }
-        record_(errorNumberFor(error, HostStep::opening));
+        record_(error);
         return std::nullopt;
     }
 
     // Only a regular file is kept open. One to be written must have this
     // one name: a second name of a file elsewhere (a hard link) would let
     // the write change that file. Nothing is emptied before this is known.
-    const auto refuse = [&](int error, HostStep step) -> std::optional<int> {
+    // A directory, a device or a pipe, or a second name: access refused.
+    const auto refuse = [&](ErrorNumber error) -> std::optional<int> {
         host_.close(opened.file);
-        record_(errorNumberFor(error, step));
+        record_(error);
         return std::nullopt;
     };
-    const host::FileStatus status = retried([&] { return host_.stat(opened.file); });
-    if (status.error != 0) return refuse(status.error, HostStep::opening);
-    if (status.kind == host::FileKind::directory) return refuse(EISDIR, HostStep::opening);
-    if (status.kind != host::FileKind::regular) return refuse(EACCES, HostStep::opening);
-    if (isWriting(mode) && status.linkCount != 1) return refuse(EACCES, HostStep::opening);
+    const host::FileStatus status = retried(host_, [&] { return host_.stat(opened.file); });
+    if (status.error != 0) return refuse(errorNumberFor(status.error, HostStep::opening));
+    if (status.kind != host::FileKind::regular) return refuse(err::pathFileAccessError);
+    if (isWriting(mode) && status.linkCount != 1) return refuse(err::pathFileAccessError);
     if (listings != nullptr) listings->noteCreated(mapped.hostPath);
     // A file just created is empty already.
     if (emptied && status.size != 0) {
-        const int error = retried([&] { return host_.truncate(opened.file, 0); });
-        if (error != 0) return refuse(error, HostStep::transfer);
+        const int error = retried(host_, [&] { return host_.truncate(opened.file, 0); });
+        if (error != 0) return refuse(errorNumberFor(error, HostStep::transfer));
     }
     return opened.file;
 }
@@ -209,12 +208,12 @@ bool DosFiles::writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std
     std::size_t done = 0;
     while (done < bytes.size()) {
         const host::TransferResult put =
-            retried([&] { return host_.writeAt(hostFile, bytes.subspan(done), offset + done); });
+            retried(host_, [&] { return host_.writeAt(hostFile, bytes.subspan(done), offset + done); });
         done += std::min(put.count, bytes.size() - done);
         if (put.error != 0 || put.count == 0) {
             if (written != nullptr) *written = done;
             // A write that moves nothing and names no reason found no room.
-            return record_(errorNumberFor(put.error != 0 ? put.error : ENOSPC, HostStep::transfer));
+            return record_(put.error != 0 ? errorNumberFor(put.error, HostStep::transfer) : err::diskFull);
         }
     }
     if (written != nullptr) *written = done;
@@ -235,7 +234,7 @@ std::optional<std::size_t> DosFiles::readBytes(FileHandle file, std::span<std::u
         record_(err::invalidArgument);
         return std::nullopt;
     }
-    const host::TransferResult got = retried([&] { return host_.readAt(open->hostFile, into, offset); });
+    const host::TransferResult got = retried(host_, [&] { return host_.readAt(open->hostFile, into, offset); });
     if (got.error != 0) {
         record_(errorNumberFor(got.error, HostStep::transfer));
         return std::nullopt;
@@ -273,7 +272,7 @@ bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> 
     // Read into the file's own buffer so that a failed read leaves `record` as it was.
     std::vector<std::uint8_t>& bytes = open->readBuffer;
     bytes.assign(open->recordLength, 0);
-    const host::TransferResult got = retried([&] { return host_.readAt(open->hostFile, bytes, offset); });
+    const host::TransferResult got = retried(host_, [&] { return host_.readAt(open->hostFile, bytes, offset); });
     if (got.error != 0) return record_(errorNumberFor(got.error, HostStep::transfer));
     std::copy(bytes.begin(), bytes.end(), record.begin());
     if (fromFile != nullptr) *fromFile = std::min(got.count, bytes.size());

@@ -10,8 +10,9 @@
 // The host operating system as the file layer sees it: every call into it
 // goes through this interface, so that an in-memory host can stand in for
 // it in tests and another platform can bring its own. Paths are the host's
-// own spelling; failures come back as error codes of <cerrno> (ENOENT,
-// EIO, ...), which a host on another platform translates its codes into.
+// own spelling; failures come back as the platform's own error codes
+// (errno values on POSIX, GetLastError codes on Windows), which
+// errorNumberFor (host_errors.h) turns into the program's numbers.
 namespace rur::host {
 
 enum class OpenMode {
@@ -67,6 +68,9 @@ public:
     virtual PathKind pathKind(const std::string& path) = 0;
     virtual Listing listDirectory(const std::string& path) = 0;
     virtual std::optional<std::string> homeDirectory() = 0;
+    // Whether a call that failed with `error` was only interrupted, and is
+    // to be made again.
+    virtual bool isInterruption(int error) const = 0;
 };
 
 }  // namespace rur::host

@@ -54,4 +54,10 @@ ErrorNumber errorNumberFor(int hostError, HostStep step)
     return step == HostStep::opening ? err::fileNotFound : err::deviceIoError;
 }
 
+const PlatformErrors& platformErrors()
+{
+    static constexpr PlatformErrors errors{ENOENT, ENOTDIR, EISDIR, EACCES, EBADF, ENOSPC};
+    return errors;
+}
+
 }  // namespace rur

@@ -20,8 +20,20 @@ struct HostErrorMapping {
 // The one table from host error codes to the program's error numbers.
 std::span<const HostErrorMapping> hostErrorTable();
 
-// A missing file is 53; the file layer reports a missing directory in the
-// path as ENOTDIR, which gives 76 like a non-directory used as one.
+// A missing file is 53; the file layer turns it into 76 when the directory
+// of the file is missing too.
 ErrorNumber errorNumberFor(int hostError, HostStep step);
+
+// The codes of this platform's host for the failures that the in-memory
+// host gives of itself, so that it speaks the platform's language.
+struct PlatformErrors {
+    int notFound;
+    int notDirectory;
+    int isDirectory;
+    int accessDenied;
+    int badHandle;
+    int diskFull;
+};
+const PlatformErrors& platformErrors();
 
 }  // namespace rur

@@ -2,6 +2,11 @@
 
 #include "hostfs/windows_errors.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
 // On Windows the host's error codes are those of GetLastError.
 namespace rur {
 
@@ -13,6 +18,13 @@ std::span<const HostErrorMapping> hostErrorTable()
 ErrorNumber errorNumberFor(int hostError, HostStep step)
 {
     return errorNumberForWindowsError(hostError, step);
+}
+
+const PlatformErrors& platformErrors()
+{
+    static constexpr PlatformErrors errors{ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+                                           ERROR_ACCESS_DENIED,  ERROR_INVALID_HANDLE,  ERROR_DISK_FULL};
+    return errors;
 }
 
 }  // namespace rur

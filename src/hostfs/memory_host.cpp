@@ -1,7 +1,8 @@
 #include "hostfs/memory_host.h"
 
+#include "hostfs/host_errors.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <numeric>
 
 namespace rur::host {
@@ -11,12 +12,13 @@ constexpr std::string_view currentDirectory = ".";
 constexpr std::string_view root = "/";
 constexpr int linksFollowedAtMost = 8;
 
+// Slash and backslash both separate, so that paths spelled for Windows work too.
 std::vector<std::string> split(const std::string& path)
 {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
         if (end > start) parts.push_back(path.substr(start, end - start));
         start = end + 1;
     }
@@ -33,7 +35,7 @@ MemoryHost::MemoryHost()
 
 std::string MemoryHost::normalised(const std::string& path) const
 {
-    const bool absolute = !path.empty() && path.front() == '/';
+    const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
     std::vector<std::string> kept;
     for (const std::string& part : split(path)) {
         if (part == ".") continue;
@@ -72,6 +74,14 @@ std::shared_ptr<MemoryHost::Node> MemoryHost::lookUp(const std::string& path, bo
         current = normalised(!target.empty() && target.front() == '/' ? target : parentOf(current) + "/" + target);
     }
     return nullptr;
+}
+
+int MemoryHost::codeFor(ErrorNumber number)
+{
+    for (const HostErrorMapping& mapping : hostErrorTable()) {
+        if (mapping.errorNumber == number) return mapping.hostError;
+    }
+    return unknownCode;
 }
 
 void MemoryHost::addDirectory(const std::string& path)
@@ -183,24 +193,25 @@ const MemoryHost::OpenNode* MemoryHost::openNode(int file) const
 
 OpenResult MemoryHost::open(const std::string& path, OpenMode mode)
 {
+    const PlatformErrors& codes = platformErrors();
     if (const int error = injected(HostCall::open, path); error != 0) return {-1, error};
     const std::string name = normalised(path);
     std::shared_ptr<Node> node = lookUp(name, false);
     const bool writing = mode != OpenMode::readExisting;
     if (node && node->kind == Node::Kind::symbolicLink) {
-        if (writing) return {-1, EACCES};
+        if (writing) return {-1, codes.accessDenied};
         node = lookUp(name, true);
-        if (!node) return {-1, ENOENT};
+        if (!node) return {-1, codes.notFound};
     }
     if (!node) {
-        if (!writing) return {-1, ENOENT};
+        if (!writing) return {-1, codes.notFound};
         const std::shared_ptr<Node> parent = lookUp(parentOf(name), true);
-        if (!parent) return {-1, ENOENT};
-        if (parent->kind != Node::Kind::directory) return {-1, ENOTDIR};
+        if (!parent) return {-1, codes.notFound};
+        if (parent->kind != Node::Kind::directory) return {-1, codes.notDirectory};
         node = std::make_shared<Node>();
         nodes_[name] = node;
     }
-    if (writing && node->kind == Node::Kind::directory) return {-1, EISDIR};
+    if (writing && node->kind == Node::Kind::directory) return {-1, codes.isDirectory};
     const int file = nextFile_++;
     open_[file] = {node, name, writing};
     return {file, 0};
@@ -208,10 +219,11 @@ OpenResult MemoryHost::open(const std::string& path, OpenMode mode)
 
 TransferResult MemoryHost::readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset)
 {
+    const PlatformErrors& codes = platformErrors();
     const OpenNode* open = openNode(file);
     if (const int error = injected(HostCall::readAt, open ? open->path : std::string()); error != 0) return {0, error};
-    if (open == nullptr) return {0, EBADF};
-    if (open->node->kind == Node::Kind::directory) return {0, EISDIR};
+    if (open == nullptr) return {0, codes.badHandle};
+    if (open->node->kind == Node::Kind::directory) return {0, codes.isDirectory};
     const std::vector<std::uint8_t>& bytes = open->node->bytes;
     if (offset >= bytes.size()) return {0, 0};
     const std::size_t count = std::min(into.size(), bytes.size() - static_cast<std::size_t>(offset));
@@ -222,13 +234,14 @@ TransferResult MemoryHost::readAt(int file, std::span<std::uint8_t> into, std::u
 
 TransferResult MemoryHost::writeAt(int file, std::span<const std::uint8_t> bytes, std::uint64_t offset)
 {
+    const PlatformErrors& codes = platformErrors();
     const OpenNode* open = openNode(file);
     if (const int error = injected(HostCall::writeAt, open ? open->path : std::string()); error != 0) return {0, error};
-    if (open == nullptr || !open->writable) return {0, EBADF};
+    if (open == nullptr || !open->writable) return {0, codes.badHandle};
     std::size_t count = bytes.size();
     if (writeLimit_) count = std::min(count, *writeLimit_);
     if (roomLeft_) {
-        if (*roomLeft_ == 0 && count > 0) return {0, ENOSPC};
+        if (*roomLeft_ == 0 && count > 0) return {0, codes.diskFull};
         count = static_cast<std::size_t>(std::min<std::uint64_t>(count, *roomLeft_));
         *roomLeft_ -= count;
     }
@@ -242,29 +255,32 @@ TransferResult MemoryHost::writeAt(int file, std::span<const std::uint8_t> bytes
 
 int MemoryHost::truncate(int file, std::uint64_t size)
 {
+    const PlatformErrors& codes = platformErrors();
     const OpenNode* open = openNode(file);
     if (const int error = injected(HostCall::truncate, open ? open->path : std::string()); error != 0) return error;
-    if (open == nullptr || !open->writable) return EBADF;
+    if (open == nullptr || !open->writable) return codes.badHandle;
     open->node->bytes.resize(static_cast<std::size_t>(size), 0);
     return 0;
 }
 
 int MemoryHost::close(int file)
 {
+    const PlatformErrors& codes = platformErrors();
     const OpenNode* open = openNode(file);
     const int error = injected(HostCall::close, open ? open->path : std::string());
-    if (open == nullptr) return EBADF;
+    if (open == nullptr) return codes.badHandle;
     open_.erase(file);
     return error;
 }
 
 FileStatus MemoryHost::stat(int file)
 {
+    const PlatformErrors& codes = platformErrors();
     const OpenNode* open = openNode(file);
     if (const int error = injected(HostCall::stat, open ? open->path : std::string()); error != 0) {
         return {FileKind::other, 0, 0, error};
     }
-    if (open == nullptr) return {FileKind::other, 0, 0, EBADF};
+    if (open == nullptr) return {FileKind::other, 0, 0, codes.badHandle};
     const auto links = std::count_if(nodes_.begin(), nodes_.end(),
                                      [&](const auto& entry) { return entry.second == open->node; });
     const FileKind kind = open->node->kind == Node::Kind::directory ? FileKind::directory : FileKind::regular;
@@ -284,10 +300,11 @@ PathKind MemoryHost::pathKind(const std::string& path)
 
 Listing MemoryHost::listDirectory(const std::string& path)
 {
+    const PlatformErrors& codes = platformErrors();
     if (const int error = injected(HostCall::listDirectory, path); error != 0) return {{}, error};
     const std::shared_ptr<Node> node = lookUp(path, true);
-    if (!node) return {{}, ENOENT};
-    if (node->kind != Node::Kind::directory) return {{}, ENOTDIR};
+    if (!node) return {{}, codes.notFound};
+    if (node->kind != Node::Kind::directory) return {{}, codes.notDirectory};
     return {names(path), 0};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error_numbers.h"
 #include "hostfs/host.h"
 
 namespace rur::host {
@@ -30,11 +31,23 @@ struct InjectedFailure {
 // A host whose file system lives in memory, for tests, benchmarks and
 // fuzzing: files, directories and links, failures injected at the n-th
 // call of a kind, writes that find the disk full or move only part of their
-// bytes, and a count of every call. Paths are relative to a current
-// directory that is always there; "." and ".." are followed by name.
+// bytes, and a count of every call. Paths (slash or backslash between
+// names) are relative to a current directory that is always there; "." and
+// ".." are followed by name.
 class MemoryHost final : public Host {
 public:
+    // The code of an interrupted call, which no error table knows. The
+    // failures of the host's own (a missing file, a full disk, ...) come in
+    // the platform's codes (platformErrors in host_errors.h).
+    static constexpr int interruption = -1;
+
     MemoryHost();
+
+    // A code of this platform that the error table turns into `number`, for
+    // injecting a failure by what the user is to read.
+    static int codeFor(ErrorNumber number);
+    // A code that no error table knows.
+    static constexpr int unknownCode = 987654;
 
     // The file system. Parents must exist; a name already there is replaced.
     void addDirectory(const std::string& path);
@@ -76,6 +89,7 @@ public:
     PathKind pathKind(const std::string& path) override;
     Listing listDirectory(const std::string& path) override;
     std::optional<std::string> homeDirectory() override;
+    bool isInterruption(int error) const override { return error == interruption; }
 
 private:
     struct Node {

@@ -111,4 +111,9 @@ std::optional<std::string> PosixHost::homeDirectory()
     return std::string(home);
 }
 
+bool PosixHost::isInterruption(int error) const
+{
+    return error == EINTR;
+}
+
 }  // namespace rur::host

@@ -16,6 +16,7 @@ public:
     PathKind pathKind(const std::string& path) override;
     Listing listDirectory(const std::string& path) override;
     std::optional<std::string> homeDirectory() override;
+    bool isInterruption(int error) const override;
 };
 
 }  // namespace rur::host

@@ -10,7 +10,7 @@
 #include "convert/conversion_dialog.h"
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/native_host.h"
 #include "app/batch_conversion.h"
 #include "support/recording_hold.h"
 #include "support/scripted_device.h"
@@ -76,8 +76,8 @@ protected:
     {
         testdata::WorkingDirectory cwd(scratch / "batch");
         ProgramState state;
-        host::PosixHost posix;
-        DosFiles files(posix, state.lastError);
+        host::NativeHost native;
+        DosFiles files(native, state.lastError);
         std::ostringstream out;
         std::ostringstream errors;
         const ConversionOutcome outcome = runBatchConversion(state, files, interruptions, typedPath, out, errors);
@@ -91,8 +91,8 @@ protected:
         testing::ScriptedDevice device;
         ProgramState state;
         TextConsole console(device, state.lastError);
-        host::PosixHost posix;
-        DosFiles files(posix, state.lastError);
+        host::NativeHost native;
+        DosFiles files(native, state.lastError);
         device.type(typedPath + "\r").type("xx");
         return runConversion(state, console, files, interruptions);
     }

@@ -4,7 +4,7 @@
 #include "daten_builder/scratch_directory.h"
 #include "support/recording_hold.h"
 #include "support/screen_text.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/native_host.h"
 #include "support/scripted_device.h"
 
 namespace rur {
@@ -22,8 +22,8 @@ TEST(MainSequence, EscAtTheFirstInputEndsWithRow24BlankAndTheCursorAtRow23)
     device.press(Key{27, false});
     ProgramState state;
     TextConsole console(device, state.lastError);
-    host::PosixHost posix;
-    DosFiles files(posix, state.lastError);
+    host::NativeHost native;
+    DosFiles files(native, state.lastError);
 
     testing::RecordingHold interruptions;
     EXPECT_EQ(runMainSequence(state, console, files, interruptions), ConversionOutcome::cancelled);

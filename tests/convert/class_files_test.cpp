@@ -1,6 +1,6 @@
 #include "convert/class_files.h"
 #include "hostfs/memory_host.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/native_host.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +63,8 @@ protected:
     testdata::ScratchDirectory scratch;
     testdata::WorkingDirectory inside{scratch.path()};
     ProgramState state;
-    host::PosixHost posix;
-    DosFiles files{posix, state.lastError};
+    host::NativeHost native;
+    DosFiles files{native, state.lastError};
 
     void writeNameFile(const std::string& name, const std::vector<PupilData>& pupils)
     {
@@ -246,7 +246,7 @@ TEST_F(ClassFilesTest, AFailedWriteIsReportedWithDiskFull)
         const rlimit limit{20 * 186, 20 * 186};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ErrorNumber childError = err::none;
-        DosFiles childFiles(posix, childError);
+        DosFiles childFiles(native, childError);
         {
             PupilRecordWriter writer;
             if (!writer.open(childFiles, "VOLL_RUR.NAM")) ::_exit(2);

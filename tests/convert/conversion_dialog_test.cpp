@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "convert/conversion_dialog.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/native_host.h"
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
 #include "support/recording_hold.h"
@@ -106,8 +106,8 @@ protected:
     testing::ScriptedDevice device;
     ProgramState state;
     TextConsole console{device, state.lastError};
-    host::PosixHost posix;
-    DosFiles files{posix, state.lastError};
+    host::NativeHost native;
+    DosFiles files{native, state.lastError};
     testing::RecordingHold interruptions;
 
     void SetUp() override
@@ -415,7 +415,7 @@ TEST_F(ConversionDialogTest, TheTypedPathNamesTheDirectoryOrTheFileItself)
         keys.keepFrames = true;
         ProgramState fresh;
         TextConsole screen(keys, fresh.lastError);
-        DosFiles freshFiles(posix, fresh.lastError);
+        DosFiles freshFiles(native, fresh.lastError);
         screen.setColours(fresh.colours.textFg, fresh.colours.textBg);
         keys.type(c.typed + "\r");
         if (c.found) {

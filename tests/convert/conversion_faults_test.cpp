@@ -5,7 +5,6 @@
 // as it was in every case.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -170,7 +169,7 @@ TEST(ConversionFaultsTest, EveryHostFailureAtEveryCallShowsItsMessageOrGoesUnnot
     // Every code the error table names, and one it does not (53 when
     // opening, 57 when moving bytes).
     std::vector<HostErrorMapping> failures(hostErrorTable().begin(), hostErrorTable().end());
-    failures.push_back({EXDEV, 0});
+    failures.push_back({MemoryHost::unknownCode, 0});
     for (const Row& row : rows) {
         for (const HostErrorMapping& failure : failures) {
             SCOPED_TRACE(std::string(row.what) + ", host error " + std::to_string(failure.hostError));
@@ -206,7 +205,7 @@ TEST(ConversionFaultsTest, InterruptedCallsAndWritesInPiecesGiveTheFilesOfAClean
         for (const int occurrence : {1, 2, 3, 5, 8}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(call)) + " interrupted at " + std::to_string(occurrence));
             ConversionRun run;
-            run.host.inject(InjectedFailure{call, "", occurrence, EINTR});
+            run.host.inject(InjectedFailure{call, "", occurrence, MemoryHost::interruption});
             run.convert();
             EXPECT_EQ(run.messages(), std::vector<std::string>{});
             EXPECT_TRUE(run.completionShown());
@@ -272,7 +271,11 @@ TEST(ConversionHostCalls, EachDirectoryListedOnceEachClassFileOpenedAndWrittenOn
     run.convert();
     ASSERT_TRUE(run.completionShown());
     EXPECT_EQ(run.classFiles().size(), 2u * 30 + 1);  // and the old 6b header
+#ifdef _WIN32
+    EXPECT_EQ(run.host.calls(HostCall::listDirectory), 0);  // Windows finds names whatever their case itself
+#else
     EXPECT_EQ(run.host.calls(HostCall::listDirectory), 1);
+#endif
     EXPECT_EQ(run.host.calls(HostCall::open), 3 + 2 * 30);
     EXPECT_EQ(run.host.calls(HostCall::writeAt), 2 * 30);
     EXPECT_EQ(run.host.calls(HostCall::close), 3 + 2 * 30);

@@ -1,5 +1,5 @@
 #include "convert/daten_reader.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/native_host.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ class DatenReaderTest : public ::testing::Test {
 protected:
     testdata::ScratchDirectory scratch;
     ProgramState state;
-    host::PosixHost posix;
-    DosFiles files{posix, state.lastError};
+    host::NativeHost native;
+    DosFiles files{native, state.lastError};
 
     DatenFile open(const DatenSpec& layout)
     {

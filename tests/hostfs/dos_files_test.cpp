@@ -1,6 +1,6 @@
 #include "hostfs/dos_files.h"
 #include "hostfs/memory_host.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/native_host.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,8 @@ protected:
     ScratchDirectory scratch;
     WorkingDirectory inside{scratch.path()};
     ErrorNumber lastError = err::none;
-    host::PosixHost posix;
-    DosFiles files{posix, lastError};
+    host::NativeHost native;
+    DosFiles files{native, lastError};
 
     // The whole content of a file opened for reading, block by block.
     std::optional<std::string> readAll(std::string_view dosPath)
@@ -320,7 +320,7 @@ TEST(DosFilesOnAnyHost, WritesAreCompleteOrFailWithTheirNumber)
         host::MemoryHost memory;
         memory.limitWritesTo(c.piece);
         memory.diskFullAfter(c.room);
-        if (c.interruptedWrite > 0) memory.inject({host::HostCall::writeAt, "", c.interruptedWrite, EINTR});
+        if (c.interruptedWrite > 0) memory.inject({host::HostCall::writeAt, "", c.interruptedWrite, host::MemoryHost::interruption});
         ErrorNumber lastError = err::none;
         DosFiles files(memory, lastError);
         const auto file = files.openRecordFile("NEU.NAM", 186, RecordAccess::readWrite);
@@ -359,7 +359,7 @@ TEST(DosFilesOnAnyHost, RecordsReadThroughBlocksAreExact)
         SCOPED_TRACE(c.what);
         host::MemoryHost memory;
         memory.addFile("DATEN", content);
-        if (c.failingRead >= 0) memory.inject({host::HostCall::readAt, "DATEN", c.failingRead, EIO});
+        if (c.failingRead >= 0) memory.inject({host::HostCall::readAt, "DATEN", c.failingRead, host::MemoryHost::codeFor(err::deviceIoError)});
         ErrorNumber lastError = err::none;
         DosFiles files(memory, lastError);
         const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
@@ -391,8 +391,8 @@ TEST(DosFilesOnAnyHost, ARecordWhoseReadFailsHasItsOwnError)
 {
     host::MemoryHost memory;
     memory.addFile("DATEN", counting(3000));
-    memory.inject({host::HostCall::readAt, "DATEN", 1, EIO});     // the block
-    memory.inject({host::HostCall::readAt, "DATEN", 2, ENXIO});   // record 2 alone
+    memory.inject({host::HostCall::readAt, "DATEN", 1, host::MemoryHost::codeFor(err::deviceIoError)});     // the block
+    memory.inject({host::HostCall::readAt, "DATEN", 2, host::MemoryHost::codeFor(err::deviceUnavailable)});   // record 2 alone
     ErrorNumber lastError = err::none;
     DosFiles files(memory, lastError);
     const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
@@ -460,7 +460,7 @@ TEST_F(DosFilesTest, AWriteBeyondTheFileSizeLimitFailsWithDiskFull)
         const rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ErrorNumber childError = err::none;
-        DosFiles childFiles(posix, childError);
+        DosFiles childFiles(native, childError);
         int code = 0;
         const auto records = childFiles.openRecordFile("VOLL.NAM", 186, RecordAccess::readWrite);
         if (!records) ::_exit(10);

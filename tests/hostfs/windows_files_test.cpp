@@ -13,6 +13,7 @@
 
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
+#include "hostfs/windows_host.h"
 
 namespace rur {
 namespace {
@@ -29,7 +30,8 @@ protected:
     ScratchDirectory scratch;
     WorkingDirectory inside{scratch.path()};
     ErrorNumber lastError = err::none;
-    DosFiles files{lastError};
+    host::WindowsHost native;
+    DosFiles files{native, lastError};
 
     // The whole content of a file found by its typed DOS path.
     std::optional<std::string> readAll(std::string_view dosPath)

@@ -5,7 +5,6 @@
 #include <unistd.h>
 #endif
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,7 +14,7 @@
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
 #include "hostfs/memory_host.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/native_host.h"
 #include "ui/colour_scheme.h"
 #include "ui_fixture.h"
 
@@ -31,8 +30,8 @@ protected:
     rur::testdata::ScratchDirectory scratch;
     fs::path previousDirectory;
     fs::path directory;
-    host::PosixHost posix;
-    DosFiles files{posix, state.lastError};
+    host::NativeHost native;
+    DosFiles files{native, state.lastError};
 
     void SetUp() override
     {
@@ -131,7 +130,7 @@ TEST_F(ColourSchemeLoaderTest, AReadFailingPartWayKeepsTheColoursReadBefore)
     bytes.back() = '3';  // the third number lies in the second block
     host::MemoryHost memory;
     memory.addFile("FARBEN.DAT", std::move(bytes));
-    memory.inject({host::HostCall::readAt, "FARBEN.DAT", 2, EIO});
+    memory.inject({host::HostCall::readAt, "FARBEN.DAT", 2, host::MemoryHost::codeFor(err::deviceIoError)});
     DosFiles memoryFiles(memory, state.lastError);
 
     loadColourScheme(state.colours, state.lastError, console, memoryFiles, "");

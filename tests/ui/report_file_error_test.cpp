@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cp437.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/native_host.h"
 #include "support/screen_text.h"
 #include "support/scripted_device.h"
 #include "ui/report_file_error.h"
@@ -38,8 +38,8 @@ protected:
     testing::ScriptedDevice device;
     ScreenState state;
     TextConsole console{device, state.lastError};
-    host::PosixHost posix;
-    DosFiles files{posix, state.lastError};
+    host::NativeHost native;
+    DosFiles files{native, state.lastError};
 
     void SetUp() override { console.setColours(state.colours.textFg, state.colours.textBg); }
 };
