@@ -49,11 +49,10 @@ std::string nameFileName(const std::string& headerFileName)
 
 void assignField(NamRecord& record, int offset, int width, std::string_view text)
 {
-    for (int i = 0; i < width; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        record.bytes[static_cast<std::size_t>(offset + i)] =
-            index < text.size() ? static_cast<std::uint8_t>(text[index]) : std::uint8_t{' '};
-    }
+    const auto field = record.bytes.begin() + offset;
+    const std::size_t taken = std::min(text.size(), static_cast<std::size_t>(width));
+    std::copy_n(text.begin(), taken, field);
+    std::fill(field + static_cast<std::ptrdiff_t>(taken), field + width, std::uint8_t{' '});
 }
 
 NamRecord placeholderRecord()
@@ -94,8 +93,12 @@ bool PupilRecordWriter::open(DosFiles& files, const std::string& nameFileName)
     if (!opened) return false;
     file_ = OwnedFile(files, *opened);
     const NamRecord placeholder = placeholderRecord();
-    records_.reserve(placeholder.bytes.size() * (placeholderCount + 1));
-    for (int r = 1; r <= placeholderCount; ++r) records_.insert(records_.end(), placeholder.bytes.begin(), placeholder.bytes.end());
+    const std::size_t recordBytes = placeholder.bytes.size();
+    records_.reserve(recordBytes * (placeholderCount + 1));
+    records_.resize(recordBytes * placeholderCount);
+    for (std::size_t at = 0; at < records_.size(); at += recordBytes) {
+        std::copy(placeholder.bytes.begin(), placeholder.bytes.end(), records_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
     return true;
 }
 

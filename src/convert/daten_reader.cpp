@@ -1,5 +1,7 @@
 #include "convert/daten_reader.h"
 
+#include <algorithm>
+
 namespace rur {
 namespace {
 
@@ -20,19 +22,16 @@ constexpr std::uint8_t blank = 32;
 
 std::string bytesOf(const DatenFile& daten, int from, int count)
 {
-    std::string text;
-    for (int offset = from; offset < from + count; ++offset) text += static_cast<char>(daten.byteAt(offset));
-    return text;
+    const auto start = daten.buffer().begin() + from;
+    return std::string(start, start + count);
 }
 
 // The offset of the first blank at or after `from`; a record without one
 // has it standing just past its end.
 int blankFrom(const DatenFile& daten, int from)
 {
-    for (int offset = from; offset < datenRecordLength; ++offset) {
-        if (daten.byteAt(offset) == blank) return offset;
-    }
-    return datenRecordLength;
+    const auto& record = daten.buffer();
+    return static_cast<int>(std::find(record.begin() + from, record.end(), blank) - record.begin());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "hostfs/dos_path.h"
@@ -36,6 +37,7 @@ struct OpenFile {
     std::vector<std::uint8_t> readBuffer;  // kept across record reads
     std::map<std::uint64_t, Block> blocks;
     std::optional<std::uint64_t> knownEnd;  // where a block read found the file to end
+    std::unique_ptr<std::uint8_t[]> blockBuffer;
 };
 
 OpenFile openedFile(int hostFile, FileKind kind, bool writable, std::size_t recordLength)
@@ -105,17 +107,17 @@ std::optional<std::size_t> recordFromBlocks(host::Host& host, OpenFile& open, st
         if (!block.read && open.knownEnd && blockStart >= *open.knownEnd) block.read = true;
         if (!block.read) {
             block.read = true;
-            block.bytes.resize(blockSize);
+            // Read into a buffer left as it is, and keep only what came.
+            if (!open.blockBuffer) open.blockBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(blockSize);
+            const std::span<std::uint8_t> into(open.blockBuffer.get(), blockSize);
             const host::TransferResult got =
-                retried(host, [&] { return host.readAt(open.hostFile, block.bytes, index * blockSize); });
+                retried(host, [&] { return host.readAt(open.hostFile, into, index * blockSize); });
             if (got.error != 0) {
                 // The record alone may still be readable, and gives its own error if not.
-                block.bytes.clear();
                 block.failed = true;
                 return std::nullopt;
             }
-            block.bytes.resize(std::min(got.count, blockSize));
-            block.bytes.shrink_to_fit();
+            block.bytes.assign(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(std::min(got.count, blockSize)));
             if (block.bytes.size() < blockSize) open.knownEnd = blockStart + block.bytes.size();
         }
         const std::uint64_t from = std::max(offset, blockStart);

@@ -64,15 +64,40 @@ std::string joined(const std::string& directory, const std::string& name)
     return directory + "/" + name;
 }
 
-std::string partnerIn(const std::vector<std::string>& names, const std::string& name)
+// The name itself when it is there, else the first in sorted order of the
+// names that differ from it only in case, else the name as typed.
+std::string partnerIn(const std::vector<std::string>& names, const std::vector<std::string>& foldedNames,
+                      const std::string& name)
 {
     if (std::find(names.begin(), names.end(), name) != names.end()) return name;
-    std::vector<std::string> partners;
-    for (const std::string& candidate : names) {
-        if (sameNameIgnoringCase(candidate, name)) partners.push_back(candidate);
+    const std::string wanted = folded(name);
+    const std::string* partner = nullptr;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (foldedNames[i] == wanted && (partner == nullptr || names[i] < *partner)) partner = &names[i];
     }
-    if (partners.empty()) return name;
-    return *std::min_element(partners.begin(), partners.end());
+    return partner != nullptr ? *partner : name;
+}
+
+std::string partnerIn(const ListingCache::Listing& listing, const std::string& name)
+{
+    if (listing.names.count(name) != 0) return name;
+    const auto partner = listing.firstOfFolded.find(folded(name));
+    return partner != listing.firstOfFolded.end() ? partner->second : name;
+}
+
+void addName(ListingCache::Listing& listing, const std::string& name)
+{
+    if (!listing.names.insert(name).second) return;
+    const auto [partner, added] = listing.firstOfFolded.emplace(folded(name), name);
+    if (!added && name < partner->second) partner->second = name;
+}
+
+std::vector<std::string> foldedAll(const std::vector<std::string>& names)
+{
+    std::vector<std::string> out;
+    out.reserve(names.size());
+    for (const std::string& name : names) out.push_back(folded(name));
+    return out;
 }
 
 // The name as it stands in `directory`. A directory that cannot be listed
@@ -81,14 +106,14 @@ std::string nameOnDisk(host::Host& host, const std::string& directory, const std
                        ListingCache* listings)
 {
     if (listings != nullptr) {
-        if (const std::vector<std::string>* names = listings->find(directory)) return partnerIn(*names, name);
+        if (const ListingCache::Listing* kept = listings->find(directory)) return partnerIn(*kept, name);
     }
     const std::string candidate = joined(directory, name);
     if (host.pathKind(candidate) != host::PathKind::missing) return name;
     host::Listing listing = host.listDirectory(directory.empty() ? std::string(".") : directory);
     if (listing.error != 0) return name;
     if (listings != nullptr) return partnerIn(listings->keep(directory, std::move(listing.names)), name);
-    return partnerIn(listing.names, name);
+    return partnerIn(listing.names, foldedAll(listing.names), name);
 }
 
 }  // namespace
@@ -135,15 +160,18 @@ bool sameNameIgnoringCase(std::string_view left, std::string_view right)
     return folded(left) == folded(right);
 }
 
-const std::vector<std::string>* ListingCache::find(const std::string& directory) const
+const ListingCache::Listing* ListingCache::find(const std::string& directory) const
 {
     const auto it = listings_.find(directory);
     return it == listings_.end() ? nullptr : &it->second;
 }
 
-const std::vector<std::string>& ListingCache::keep(const std::string& directory, std::vector<std::string> names)
+const ListingCache::Listing& ListingCache::keep(const std::string& directory, std::vector<std::string> names)
 {
-    return listings_[directory] = std::move(names);
+    Listing& kept = listings_[directory];
+    kept = Listing{};
+    for (const std::string& name : names) addName(kept, name);
+    return kept;
 }
 
 void ListingCache::noteCreated(const std::string& hostPath)
@@ -153,8 +181,8 @@ void ListingCache::noteCreated(const std::string& hostPath)
                                                                                          : hostPath.substr(0, slash);
     const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
     const auto it = listings_.find(directory);
-    if (it == listings_.end() || std::find(it->second.begin(), it->second.end(), name) != it->second.end()) return;
-    it->second.push_back(name);
+    if (it == listings_.end()) return;
+    addName(it->second, name);
 }
 
 std::string resolvedPath(host::Host& host, const HostPathPlan& plan, ListingCache* listings)

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,13 +37,20 @@ bool sameNameIgnoringCase(std::string_view left, std::string_view right);
 // added to its listing, so that writing a run of files lists it once.
 class ListingCache {
 public:
-    const std::vector<std::string>* find(const std::string& directory) const;
-    const std::vector<std::string>& keep(const std::string& directory, std::vector<std::string> names);
+    // The names of a directory, and for each folded form (case ignored) the
+    // first name of that form in sorted order.
+    struct Listing {
+        std::set<std::string> names;
+        std::map<std::string, std::string> firstOfFolded;
+    };
+
+    const Listing* find(const std::string& directory) const;
+    const Listing& keep(const std::string& directory, std::vector<std::string> names);
     // A file now stands at `hostPath`, as resolvedPath spelled it.
     void noteCreated(const std::string& hostPath);
 
 private:
-    std::map<std::string, std::vector<std::string>> listings_;
+    std::map<std::string, Listing> listings_;
 };
 
 // The plan on the disk: a name that does not exist as typed takes the

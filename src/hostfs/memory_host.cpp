@@ -25,16 +25,29 @@ std::vector<std::string> split(const std::string& path)
     return parts;
 }
 
+// A path is taken as it is when nothing in it needs the work below.
+bool isPlain(const std::string& path)
+{
+    if (path.empty() || path == "." || path.back() == '/' || path.front() == '.') return false;
+    char previous = 0;
+    for (const char c : path) {
+        if (c == '\\' || (c == '/' && (previous == '/' || previous == '.')) || (c == '.' && previous == '/')) return false;
+        previous = c;
+    }
+    return true;
+}
+
 }  // namespace
 
 MemoryHost::MemoryHost()
 {
-    nodes_[std::string(currentDirectory)] = std::make_shared<Node>(Node{Node::Kind::directory, {}, {}});
-    nodes_[std::string(root)] = std::make_shared<Node>(Node{Node::Kind::directory, {}, {}});
+    place(std::string(currentDirectory), std::make_shared<Node>(Node{Node::Kind::directory, {}, {}, 0}));
+    place(std::string(root), std::make_shared<Node>(Node{Node::Kind::directory, {}, {}, 0}));
 }
 
 std::string MemoryHost::normalised(const std::string& path) const
 {
+    if (isPlain(path)) return path;
     const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
     std::vector<std::string> kept;
     for (const std::string& part : split(path)) {
@@ -58,7 +71,10 @@ std::string MemoryHost::normalised(const std::string& path) const
 std::string MemoryHost::parentOf(const std::string& normalisedPath) const
 {
     const std::size_t slash = normalisedPath.rfind('/');
-    if (slash == std::string::npos) return normalised(normalisedPath + "/..");
+    if (slash == std::string::npos) {
+        return normalisedPath == ".." || normalisedPath == "." ? normalised(normalisedPath + "/..")
+                                                                : std::string(currentDirectory);
+    }
     if (slash == 0) return std::string(root);
     return normalisedPath.substr(0, slash);
 }
@@ -84,24 +100,32 @@ int MemoryHost::codeFor(ErrorNumber number)
     return unknownCode;
 }
 
+void MemoryHost::place(const std::string& normalisedPath, std::shared_ptr<Node> node)
+{
+    std::shared_ptr<Node>& slot = nodes_[normalisedPath];
+    if (slot) --slot->links;
+    ++node->links;
+    slot = std::move(node);
+}
+
 void MemoryHost::addDirectory(const std::string& path)
 {
-    nodes_[normalised(path)] = std::make_shared<Node>(Node{Node::Kind::directory, {}, {}});
+    place(normalised(path), std::make_shared<Node>(Node{Node::Kind::directory, {}, {}, 0}));
 }
 
 void MemoryHost::addFile(const std::string& path, std::vector<std::uint8_t> bytes)
 {
-    nodes_[normalised(path)] = std::make_shared<Node>(Node{Node::Kind::file, std::move(bytes), {}});
+    place(normalised(path), std::make_shared<Node>(Node{Node::Kind::file, std::move(bytes), {}, 0}));
 }
 
 void MemoryHost::addSymbolicLink(const std::string& path, const std::string& target)
 {
-    nodes_[normalised(path)] = std::make_shared<Node>(Node{Node::Kind::symbolicLink, {}, target});
+    place(normalised(path), std::make_shared<Node>(Node{Node::Kind::symbolicLink, {}, target, 0}));
 }
 
 void MemoryHost::addHardLink(const std::string& existing, const std::string& path)
 {
-    if (const std::shared_ptr<Node> node = lookUp(existing, false)) nodes_[normalised(path)] = node;
+    if (std::shared_ptr<Node> node = lookUp(existing, false)) place(normalised(path), std::move(node));
 }
 
 void MemoryHost::setHomeDirectory(std::optional<std::string> home)
@@ -173,10 +197,14 @@ void MemoryHost::resetCounts()
 int MemoryHost::injected(HostCall call, const std::string& path)
 {
     ++calls_[static_cast<std::size_t>(call)];
-    const std::string onPath = normalised(path);
+    std::optional<std::string> onPath;
     int error = 0;
     for (Armed& armed : failures_) {
-        if (armed.failure.call != call || (!armed.failure.path.empty() && armed.failure.path != onPath)) continue;
+        if (armed.failure.call != call) continue;
+        if (!armed.failure.path.empty()) {
+            if (!onPath) onPath = normalised(path);
+            if (armed.failure.path != *onPath) continue;
+        }
         ++armed.seen;
         if (error == 0 && (armed.failure.occurrence == 0 || armed.seen == armed.failure.occurrence)) {
             error = armed.failure.error;
@@ -209,7 +237,7 @@ OpenResult MemoryHost::open(const std::string& path, OpenMode mode)
         if (!parent) return {-1, codes.notFound};
         if (parent->kind != Node::Kind::directory) return {-1, codes.notDirectory};
         node = std::make_shared<Node>();
-        nodes_[name] = node;
+        place(name, node);
     }
     if (writing && node->kind == Node::Kind::directory) return {-1, codes.isDirectory};
     const int file = nextFile_++;
@@ -281,10 +309,8 @@ FileStatus MemoryHost::stat(int file)
         return {FileKind::other, 0, 0, error};
     }
     if (open == nullptr) return {FileKind::other, 0, 0, codes.badHandle};
-    const auto links = std::count_if(nodes_.begin(), nodes_.end(),
-                                     [&](const auto& entry) { return entry.second == open->node; });
     const FileKind kind = open->node->kind == Node::Kind::directory ? FileKind::directory : FileKind::regular;
-    return {kind, static_cast<std::uint64_t>(links), open->node->bytes.size(), 0};
+    return {kind, static_cast<std::uint64_t>(open->node->links), open->node->bytes.size(), 0};
 }
 
 PathKind MemoryHost::pathKind(const std::string& path)

@@ -96,6 +96,7 @@ private:
         enum class Kind { file, directory, symbolicLink } kind = Kind::file;
         std::vector<std::uint8_t> bytes;
         std::string target;  // of a symbolic link
+        int links = 0;       // names it has in the file system
     };
     struct OpenNode {
         std::shared_ptr<Node> node;
@@ -113,6 +114,8 @@ private:
     std::shared_ptr<Node> lookUp(const std::string& path, bool followLast) const;
     std::string normalised(const std::string& path) const;
     std::string parentOf(const std::string& normalisedPath) const;
+    // Gives the node the name, in place of what had it before.
+    void place(const std::string& normalisedPath, std::shared_ptr<Node> node);
 
     std::map<std::string, std::shared_ptr<Node>> nodes_;
     std::map<int, OpenNode> open_;
