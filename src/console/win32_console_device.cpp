@@ -143,8 +143,11 @@ struct Win32ConsoleDevice::Console {
         return ::GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
     }
 
+    // A key typed ahead during the conversion does not count: the user has
+    // not seen the last screen yet.
     void waitForAnyKey()
     {
+        ::FlushConsoleInputBuffer(input);
         while (true) {
             if (::WaitForSingleObject(input, INFINITE) != WAIT_OBJECT_0) return;
             INPUT_RECORD record{};
