@@ -221,8 +221,15 @@ void Win32ConsoleDevice::drawTooSmall()
     ::SetConsoleCursorInfo(console_->output, &hidden);
 }
 
+void Win32ConsoleDevice::update(const ScreenBuffer& screen)
+{
+    constexpr std::chrono::microseconds frameInterval{33'333};
+    if (std::chrono::steady_clock::now() - lastPresent_ >= frameInterval) present(screen);
+}
+
 void Win32ConsoleDevice::present(const ScreenBuffer& screen)
 {
+    lastPresent_ = std::chrono::steady_clock::now();
     readInput();
     if (console_->resized) {
         console_->resized = false;
