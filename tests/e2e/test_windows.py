@@ -22,6 +22,7 @@ import unittest
 
 import e2e_args
 from e2e_args import programs
+from daten_layout import DatenLayout, invented_pupils
 from test_conversion import expected_class_files
 from test_screen import CANCELLED
 from tmux_harness import TmuxSession
@@ -159,6 +160,33 @@ class UnderWine(unittest.TestCase):
         self.assertEqual(tmux.query("#{cursor_flag}"), "1")
         self.assertEqual(os.listdir(self.daten_dir), ["DATEN"])
 
+
+    def test_ctrl_c_during_the_list_leaves_only_whole_class_pairs(self):
+        layout = DatenLayout()
+        # 20 full classes: the pupil records stay below 931, the first record
+        # a DATEN reference cannot name.
+        for c in range(20):
+            layout.add_class(b"K%02d  " % c, invented_pupils(41, c))
+        daten = bytes(layout.build())
+        with open(self.daten_path, "wb") as f:
+            f.write(daten)
+        expected = expected_class_files(daten)
+        tmux = self.start(cwd=self.daten_dir)
+        tmux.send_text(".")
+        tmux.send_keys("Enter", "Space")
+        tmux.wait_for("Die RUR-Klassen")
+        tmux.send_keys("Enter")
+        tmux.wait_for("NEUE KLASSE", timeout=10)
+        tmux.send_keys("C-c")
+        self.assertEqual(tmux.wait_exit(timeout=10), 0xC000013A & 0xFF)
+        written = self.class_files(self.daten_dir)
+        self.assertTrue(written)
+        # Each class written has both files, whole: the interruption waited for the pair.
+        for name in written:
+            partner = name[:-3] + ("NAM" if name.endswith("DAK") else "DAK")
+            self.assertIn(partner, written)
+            with open(os.path.join(self.daten_dir, name), "rb") as f:
+                self.assertEqual(f.read(), expected[name], name)
 
     def test_without_a_console_it_refuses_in_one_line(self):
         result = subprocess.run([windows.wine, programs.rur_s], cwd=self.daten_dir, stdin=subprocess.DEVNULL,
