@@ -22,7 +22,7 @@ import unittest
 
 import e2e_args
 from e2e_args import programs
-from daten_layout import DatenLayout, invented_pupils
+from daten_layout import GROUP_OFFSET, DatenLayout, invented_pupils, offset
 from test_conversion import expected_class_files
 from test_screen import CANCELLED
 from tmux_harness import TmuxSession
@@ -162,12 +162,19 @@ class UnderWine(unittest.TestCase):
 
 
     def test_ctrl_c_during_the_list_leaves_only_whole_class_pairs(self):
+        # 50 classes of 41 pupils, all naming the same 41 pupil records, so
+        # that the list runs long enough to be interrupted in its middle.
         layout = DatenLayout()
-        # 20 full classes: the pupil records stay below 931, the first record
-        # a DATEN reference cannot name.
-        for c in range(20):
-            layout.add_class(b"K%02d  " % c, invented_pupils(41, c))
-        daten = bytes(layout.build())
+        layout.add_class(b"K00  ", invented_pupils(41))
+        for c in range(1, 50):
+            layout.add_class(b"K%02d  " % c)
+        data = layout.build()
+        groups = slice(GROUP_OFFSET, GROUP_OFFSET + 4 * 41)
+        first = offset(layout.class_record(0))
+        for c in range(1, 50):
+            at = offset(layout.class_record(c))
+            data[at + groups.start:at + groups.stop] = data[first + groups.start:first + groups.stop]
+        daten = bytes(data)
         with open(self.daten_path, "wb") as f:
             f.write(daten)
         expected = expected_class_files(daten)
