@@ -195,6 +195,18 @@ class UnderWine(unittest.TestCase):
             with open(os.path.join(self.daten_dir, name), "rb") as f:
                 self.assertEqual(f.read(), expected[name], name)
 
+    def test_batch_mode_writes_the_same_class_files_without_a_console(self):
+        with open(self.daten_path, "rb") as f:
+            expected = expected_class_files(f.read())
+        result = subprocess.run([windows.wine, programs.rur_s, "--convert", "SCHULE"], cwd=self.top,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True, env=dict(os.environ, **WINE_ENV), timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.class_files(self.top), sorted(expected))
+        for name, content in expected.items():
+            with open(os.path.join(self.top, name), "rb") as f:
+                self.assertEqual(f.read(), content, name)
+
     def test_without_a_console_it_refuses_in_one_line(self):
         result = subprocess.run([windows.wine, programs.rur_s], cwd=self.daten_dir, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
