@@ -62,6 +62,16 @@ void removeControlHandler()
     ::SetConsoleCtrlHandler(onControl, FALSE);
 }
 
+ControlHold::ControlHold()
+{
+    ::SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+ControlHold::~ControlHold()
+{
+    ::SetConsoleCtrlHandler(onControl, FALSE);
+}
+
 void ControlHold::hold()
 {
     if (depth_++ == 0) handlerState.work.lock();

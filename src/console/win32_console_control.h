@@ -27,9 +27,16 @@ void putConsoleBack(const SavedConsole& saved);
 void removeControlHandler();
 
 // Keeps interruptions waiting while held: the control handler runs on a
-// thread of its own and waits there for the outermost release.
+// thread of its own and waits there for the outermost release. For its
+// lifetime an interruption ends the program through that handler, with a
+// console device or without one (the batch mode).
 class ControlHold final : public InterruptionHold {
 public:
+    ControlHold();
+    ~ControlHold() override;
+    ControlHold(const ControlHold&) = delete;
+    ControlHold& operator=(const ControlHold&) = delete;
+
     void hold() override;
     void release() override;
 

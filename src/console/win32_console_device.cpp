@@ -143,8 +143,11 @@ struct Win32ConsoleDevice::Console {
         return ::GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
     }
 
+    // A key typed ahead during the conversion does not count: the user has
+    // not seen the last screen yet.
     void waitForAnyKey()
     {
+        ::FlushConsoleInputBuffer(input);
         while (true) {
             if (::WaitForSingleObject(input, INFINITE) != WAIT_OBJECT_0) return;
             INPUT_RECORD record{};
@@ -218,8 +221,15 @@ void Win32ConsoleDevice::drawTooSmall()
     ::SetConsoleCursorInfo(console_->output, &hidden);
 }
 
+void Win32ConsoleDevice::update(const ScreenBuffer& screen)
+{
+    constexpr std::chrono::microseconds frameInterval{33'333};
+    if (std::chrono::steady_clock::now() - lastPresent_ >= frameInterval) present(screen);
+}
+
 void Win32ConsoleDevice::present(const ScreenBuffer& screen)
 {
+    lastPresent_ = std::chrono::steady_clock::now();
     readInput();
     if (console_->resized) {
         console_->resized = false;

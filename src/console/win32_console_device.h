@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@ public:
     void restore();
 
     void present(const ScreenBuffer& screen) override;
+    // At most one frame every 1/30 s between key polls.
+    void update(const ScreenBuffer& screen) override;
     std::optional<Key> pollKey() override;
     void waitForInput() override;
     std::uint8_t lockKeyState() override;
@@ -46,6 +49,7 @@ private:
     std::deque<Key> keys_;
     std::optional<ScreenBuffer> shown_;  // what the console shows, if known
     bool tooSmallShown_ = false;
+    std::chrono::steady_clock::time_point lastPresent_{};
 };
 
 }  // namespace rur

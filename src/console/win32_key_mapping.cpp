@@ -19,16 +19,21 @@ struct ExtendedKey {
 constexpr auto extendedKeys = std::to_array<ExtendedKey>({
     {winkey::home, keys::home, keys::home, keys::ctrlHome, 151},
     {winkey::up, keys::up, keys::up, 141, 152},
-    {winkey::prior, keys::pageUp, keys::pageUp, 132, 153},
-    {winkey::left, keys::left, keys::left, 115, 155},
-    {winkey::right, keys::right, keys::right, 116, 157},
-    {winkey::end, keys::end, keys::end, 117, 159},
+    {winkey::prior, keys::pageUp, keys::pageUp, keys::ctrlPageUp, 153},
+    {winkey::left, keys::left, keys::left, keys::ctrlLeft, 155},
+    {winkey::right, keys::right, keys::right, keys::ctrlRight, 157},
+    {winkey::end, keys::end, keys::end, keys::ctrlEnd, 159},
     {winkey::down, keys::down, keys::down, 145, 160},
-    {winkey::next, keys::pageDown, keys::pageDown, 118, 161},
+    {winkey::next, keys::pageDown, keys::pageDown, keys::ctrlPageDown, 161},
     {winkey::insert, keys::insert, keys::insert, 146, 162},
     {winkey::del, keys::del, keys::del, 147, 163},
-    {winkey::f11, 133, 135, 137, 139},
-    {winkey::f12, 134, 136, 138, 140},
+    {winkey::clear, keys::centre, keys::centre, 143, keys::unknown},
+});
+
+// F11 and F12, which the keypad does not have.
+constexpr auto functionKeys11And12 = std::to_array<ExtendedKey>({
+    {winkey::f11, keys::f11, 135, 137, 139},
+    {winkey::f12, keys::f12, 136, 138, 140},
 });
 
 // F1-F10 plain, shifted, with Ctrl and with Alt start at these scan codes.
@@ -36,9 +41,23 @@ constexpr std::uint8_t functionKeyBase = keys::f1;
 constexpr std::uint8_t shiftedFunctionKeyBase = 84;
 constexpr std::uint8_t ctrlFunctionKeyBase = 94;
 constexpr std::uint8_t altFunctionKeyBase = 104;
-// Alt+1 ... Alt+9, Alt+0.
-constexpr std::uint8_t altDigitBase = 120;
-constexpr std::uint8_t shiftTab = 15;
+// Tab with Ctrl and with Alt.
+constexpr std::uint8_t ctrlTab = 148;
+constexpr std::uint8_t altTab = 165;
+// The scan codes of the digit row, 1 to =, and what the PC gives for them with Alt.
+constexpr std::uint16_t digitRowFirst = 2;
+constexpr std::uint16_t digitRowLast = 13;
+constexpr std::uint8_t altDigitRowBase = 120;
+constexpr std::uint16_t numpad0 = 0x60;
+constexpr std::uint16_t numpad9 = 0x69;
+
+// The typing keys that report their own scan code with Alt: Backspace, the
+// letter rows with their punctuation, Enter.
+bool hasAltCode(std::uint16_t scanCode)
+{
+    return scanCode == 14 || (scanCode >= 16 && scanCode <= 28) || (scanCode >= 30 && scanCode <= 41) ||
+           (scanCode >= 43 && scanCode <= 53);
+}
 
 bool isModifierOrLock(std::uint16_t virtualKey)
 {
@@ -107,22 +126,33 @@ std::optional<Key> pcKeyFor(const ConsoleKeyEvent& event)
                        alt) +
             index));
     }
-    for (const ExtendedKey& key : extendedKeys) {
+    for (const ExtendedKey& key : functionKeys11And12) {
         if (key.virtualKey == event.virtualKey) {
             return extended(byModifier(key.plain, key.shifted, key.withCtrl, key.withAlt, shift, ctrl, alt));
         }
     }
-    if (event.virtualKey == winkey::tab && shift && !ctrl && !alt) return extended(shiftTab);
+    // Without the enhanced flag these are the keypad's, where Alt composes a character.
+    const bool keypad = (event.controlState & winkey::enhanced) == 0;
+    for (const ExtendedKey& key : extendedKeys) {
+        if (key.virtualKey != event.virtualKey) continue;
+        if (alt && keypad) return std::nullopt;
+        return extended(byModifier(key.plain, key.shifted, key.withCtrl, key.withAlt, shift, ctrl, alt));
+    }
+    if (event.virtualKey == winkey::tab) {
+        if (alt) return extended(altTab);
+        if (ctrl) return extended(ctrlTab);
+        if (shift) return extended(keys::shiftTab);
+        return Key{keys::tab};
+    }
 
-    if (alt && !altGr && !ctrl) {
-        if (event.virtualKey >= 'A' && event.virtualKey <= 'Z') {
-            return extended(static_cast<std::uint8_t>(event.scanCode));
+    // With Ctrl and Alt held and no character, Alt wins, as on the PC.
+    if (alt && !altGr) {
+        if (event.virtualKey >= numpad0 && event.virtualKey <= numpad9) return std::nullopt;  // composes a character
+        if (event.scanCode >= digitRowFirst && event.scanCode <= digitRowLast) {
+            return extended(static_cast<std::uint8_t>(altDigitRowBase + (event.scanCode - digitRowFirst)));
         }
-        if (event.virtualKey >= '1' && event.virtualKey <= '9') {
-            return extended(static_cast<std::uint8_t>(altDigitBase + (event.virtualKey - '1')));
-        }
-        if (event.virtualKey == '0') return extended(altDigitBase + 9);
-        return std::nullopt;
+        if (hasAltCode(event.scanCode)) return extended(static_cast<std::uint8_t>(event.scanCode));
+        return extended(keys::unknown);
     }
     if (event.character == 0) {
         // Some consoles (wine's) send these keys without their character.
@@ -130,7 +160,6 @@ std::optional<Key> pcKeyFor(const ConsoleKeyEvent& event)
         case winkey::escape: return Key{keys::escape};
         case winkey::returnKey: return Key{keys::enter};
         case winkey::back: return Key{keys::backspace};
-        case winkey::tab: return Key{keys::tab};
         default: return std::nullopt;
         }
     }

@@ -27,6 +27,7 @@ inline constexpr std::uint32_t shift = 0x0010;
 inline constexpr std::uint32_t enhanced = 0x0100;
 
 inline constexpr std::uint16_t back = 0x08;
+inline constexpr std::uint16_t clear = 0x0C;  // keypad 5 without Num Lock
 inline constexpr std::uint16_t tab = 0x09;
 inline constexpr std::uint16_t returnKey = 0x0D;
 inline constexpr std::uint16_t shiftKey = 0x10;
@@ -58,8 +59,11 @@ inline constexpr std::uint16_t scrollLock = 0x91;
 // The PC key that the BIOS would report for this key-down event, or nothing
 // (a modifier alone, a character without a code page 437 glyph). Extended
 // keys come as the terminal decoder gives them, with the PC's numbers for
-// Shift, Ctrl and Alt combinations; AltGr (Ctrl+Alt with a character, as on
-// German keyboards for \ and @) types its character. Key-up events give
+// Shift, Ctrl and Alt combinations; Alt with a typing key gives that key's
+// scan code (Alt+1 to Alt+= the PC's 120-131), and a key the PC has no code
+// for with Alt still ends a key wait (keys::unknown). AltGr (Ctrl+Alt with a
+// character, as on German keyboards for \ and @) types its character, and
+// Alt on the keypad composes one (Alt+0228). Key-up events give
 // nothing, except the release of Alt after a code typed on the keypad
 // (Alt+0228 for ä), which carries the character.
 std::optional<Key> pcKeyFor(const ConsoleKeyEvent& event);

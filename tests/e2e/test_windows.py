@@ -22,6 +22,7 @@ import unittest
 
 import e2e_args
 from e2e_args import programs
+from daten_layout import GROUP_OFFSET, DatenLayout, invented_pupils, offset
 from test_conversion import expected_class_files
 from test_screen import CANCELLED
 from tmux_harness import TmuxSession
@@ -159,6 +160,52 @@ class UnderWine(unittest.TestCase):
         self.assertEqual(tmux.query("#{cursor_flag}"), "1")
         self.assertEqual(os.listdir(self.daten_dir), ["DATEN"])
 
+
+    def test_ctrl_c_during_the_list_leaves_only_whole_class_pairs(self):
+        # 50 classes of 41 pupils, all naming the same 41 pupil records, so
+        # that the list runs long enough to be interrupted in its middle.
+        layout = DatenLayout()
+        layout.add_class(b"K00  ", invented_pupils(41))
+        for c in range(1, 50):
+            layout.add_class(b"K%02d  " % c)
+        data = layout.build()
+        groups = slice(GROUP_OFFSET, GROUP_OFFSET + 4 * 41)
+        first = offset(layout.class_record(0))
+        for c in range(1, 50):
+            at = offset(layout.class_record(c))
+            data[at + groups.start:at + groups.stop] = data[first + groups.start:first + groups.stop]
+        daten = bytes(data)
+        with open(self.daten_path, "wb") as f:
+            f.write(daten)
+        expected = expected_class_files(daten)
+        tmux = self.start(cwd=self.daten_dir)
+        tmux.send_text(".")
+        tmux.send_keys("Enter", "Space")
+        tmux.wait_for("Die RUR-Klassen")
+        tmux.send_keys("Enter")
+        tmux.wait_for("NEUE KLASSE", timeout=10)
+        tmux.send_keys("C-c")
+        self.assertEqual(tmux.wait_exit(timeout=10), 0xC000013A & 0xFF)
+        written = self.class_files(self.daten_dir)
+        self.assertTrue(written)
+        # Each class written has both files, whole: the interruption waited for the pair.
+        for name in written:
+            partner = name[:-3] + ("NAM" if name.endswith("DAK") else "DAK")
+            self.assertIn(partner, written)
+            with open(os.path.join(self.daten_dir, name), "rb") as f:
+                self.assertEqual(f.read(), expected[name], name)
+
+    def test_batch_mode_writes_the_same_class_files_without_a_console(self):
+        with open(self.daten_path, "rb") as f:
+            expected = expected_class_files(f.read())
+        result = subprocess.run([windows.wine, programs.rur_s, "--convert", "SCHULE"], cwd=self.top,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True, env=dict(os.environ, **WINE_ENV), timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.class_files(self.top), sorted(expected))
+        for name, content in expected.items():
+            with open(os.path.join(self.top, name), "rb") as f:
+                self.assertEqual(f.read(), content, name)
 
     def test_without_a_console_it_refuses_in_one_line(self):
         result = subprocess.run([windows.wine, programs.rur_s], cwd=self.daten_dir, stdin=subprocess.DEVNULL,
