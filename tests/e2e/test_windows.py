@@ -178,12 +178,26 @@ class UnderWine(unittest.TestCase):
         with open(self.daten_path, "wb") as f:
             f.write(daten)
         expected = expected_class_files(daten)
-        tmux = self.start(cwd=self.daten_dir)
-        tmux.send_text(".")
-        tmux.send_keys("Enter", "Space")
-        tmux.wait_for("Die RUR-Klassen")
-        tmux.send_keys("Enter")
-        tmux.wait_for("NEUE KLASSE", timeout=10)
+        # Nothing slows the disk under wine, and the whole list takes about a
+        # tenth of a second there: a run that ends before the list has been
+        # seen on the screen proves nothing and is tried again.
+        for attempt in range(5):
+            for name in self.class_files(self.daten_dir):
+                os.remove(os.path.join(self.daten_dir, name))
+            tmux = self.start(cwd=self.daten_dir)
+            tmux.send_text(".")
+            tmux.send_keys("Enter", "Space")
+            tmux.wait_for("Die RUR-Klassen")
+            tmux.send_keys("Enter")
+            deadline = time.monotonic() + 10
+            seen = ""
+            while not seen and time.monotonic() < deadline:
+                screen = "\n".join(tmux.screen())
+                seen = "list" if "NEUE KLASSE" in screen else "end" if "Sie k\u00f6nnen nun" in screen else ""
+            if seen == "list":
+                break
+            tmux.kill()
+        self.assertEqual(seen, "list", "the list was never seen before its end")
         tmux.send_keys("C-c")
         self.assertEqual(tmux.wait_exit(timeout=10), 0xC000013A & 0xFF)
         written = self.class_files(self.daten_dir)
