@@ -63,6 +63,8 @@ public:
         pass();
         return inner_.homeDirectory();
     }
+    // Not a call of the host: it tells what an error code means.
+    bool isInterruption(int error) const override { return inner_.isInterruption(error); }
 
 private:
     // Waits by watching the clock: a sleep would add the scheduler's own
