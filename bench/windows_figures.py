@@ -100,7 +100,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--make-max-daten", dest="make_max_daten")
     args = parser.parse_args()
-    exe = os.path.abspath(os.path.join(args.build, "src", "app", "rur-s.exe"))
+    exe = os.path.abspath(os.path.join(args.build, "rur-s.exe"))
     make_demo = os.path.abspath(os.path.join(args.build, "tools", "make_daten", "make-demo-daten.exe"))
     package = os.path.join(args.build, "rur-s-windows-x86_64.zip")
     wine = Wine(args.build)

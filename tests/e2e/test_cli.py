@@ -189,6 +189,29 @@ class InteractiveExitStatus(unittest.TestCase):
                 self.assertEqual(class_files(top), {})
 
 
+class DemoScript(unittest.TestCase):
+    def test_the_readme_demo_runs_the_built_program_to_its_end(self):
+        # tools/run-demo.sh as the README's first command starts it, on the
+        # build tree of the programs under test; its demo goes elsewhere.
+        build = os.path.dirname(os.path.abspath(programs.rur_s))
+        demo = tempfile.mkdtemp(prefix="rurs-demo-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", demo])
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "run-demo.sh")
+        tmux = TmuxSession(["sh", "-c", f"exec {script}"], env={"RUR_BUILD_DIR": build, "RUR_DEMO_DIR": demo})
+        self.addCleanup(tmux.kill)
+        tmux.wait_for(PROMPT_HELP, timeout=10)
+        tmux.send_text("daten")
+        tmux.send_keys("Enter")
+        tmux.wait_for(FIRST_SCREEN)
+        tmux.send_keys("Space")
+        tmux.wait_for(SECOND_SCREEN)
+        tmux.send_keys("Space")
+        self.assertEqual(tmux.wait_exit(timeout=10), COMPLETED)
+        self.assertTrue(any(COMPLETION in row for row in tmux.screen()))
+        self.assertEqual(sorted(n for n in os.listdir(demo) if "RUR." in n),
+                         sorted(f"{c}RUR.{e}" for c, _ in DEMO_CLASSES for e in ("DAK", "NAM")))
+
+
 class MakeDemoDaten(unittest.TestCase):
     def test_help_and_refused_options(self):
         workdir = tempfile.mkdtemp(prefix="rurs-cli-")
