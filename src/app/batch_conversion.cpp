@@ -54,6 +54,8 @@ public:
     {
         out_ << cp437::toUtf8(entry.className) << '\t' << entry.pupilCount << '\t' << hostName(files_, headerFile)
              << '\t' << hostName(files_, nameFile) << '\n';
+        // Out before the next class: a signal may end the run once this class is whole.
+        out_.flush();
     }
 
 private:

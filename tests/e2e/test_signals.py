@@ -232,5 +232,39 @@ class SignalWhileAClassIsWritten(unittest.TestCase):
                 run.assert_terminal_given_back(self)
 
 
+    def test_in_batch_mode_the_lines_printed_name_the_complete_pairs(self):
+        layout = DatenLayout()
+        for i, class_name in enumerate(self.CLASSES):
+            layout.add_class(class_name, invented_pupils(self.PUPILS, 1 + i * self.PUPILS))
+        workspace = Workspace(self, bytes(layout.build()))
+        out_path = os.path.join(workspace.run, ".batch-out")
+        pid_path = os.path.join(workspace.run, ".batch-pid")
+        script = (f"echo $$ > {shlex.quote(pid_path)}; exec {shlex.quote(programs.rur_s)} --convert '..\\DATA' "
+                  f"> {shlex.quote(out_path)}")
+        slowed = ["strace", "-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0",
+                  "-e", f"inject=write,pwrite64:delay_enter={SLOW_WRITE_US}"]
+        process = subprocess.Popen(slowed + ["sh", "-c", script], cwd=workspace.run, stdin=subprocess.DEVNULL,
+                                   start_new_session=True)
+        self.addCleanup(process.kill)
+        pid = int(wait_file(self, pid_path))
+        second = os.path.join(workspace.run, "6b___RUR.DAK")
+        deadline = time.monotonic() + 20
+        while not os.path.exists(second):
+            if time.monotonic() > deadline:
+                self.fail("the second class was not begun: " + repr(workspace.files()))
+            time.sleep(0.005)
+        os.kill(pid, signal.SIGTERM)
+        process.wait(timeout=20)
+        self.assertTrue(process_ended(pid))
+        states = {c: self.class_pair_state(workspace, c) for c in self.CLASSES}
+        complete = [c.decode().strip().ljust(5, "_") for c in self.CLASSES if states[c] == "complete"]
+        self.assertTrue(all(state in ("absent", "complete") for state in states.values()), states)
+        self.assertGreaterEqual(len(complete), 1)
+        with open(out_path, "rb") as f:
+            printed = [line.split(b"\t")[0].decode() for line in f.read().splitlines()]
+        # Every class whose files are whole has said so, whatever came after.
+        self.assertEqual(printed, complete)
+
+
 if __name__ == "__main__":
     e2e_args.main()
