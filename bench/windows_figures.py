@@ -35,9 +35,13 @@ _spec.loader.exec_module(tmux_harness)
 TmuxSession = tmux_harness.TmuxSession
 
 
-def ticks(pid: int) -> int:
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
+def ticks(pid: int):
+    """utime + stime of a process, or None once it has gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except FileNotFoundError:
+        return None
     return int(fields[11]) + int(fields[12])
 
 
@@ -128,10 +132,14 @@ def main():
             pids = {name: pid_of(name) for name in ("rur-s.exe", "conhost.exe")}
             before = {name: ticks(pid) for name, pid in pids.items()}
             time.sleep(10)
-            used = {name: ticks(pid) - before[name] for name, pid in pids.items()}
+            after = {name: ticks(pid) for name, pid in pids.items()}
+            # A process found by its name may belong to another prefix and end meanwhile.
+            used = {name: after[name] - before[name] for name in pids
+                    if before[name] is not None and after[name] is not None}
         hz = os.sysconf("SC_CLK_TCK")
         rows.append(("CPU while waiting at the path field, 10 s",
-                     ", ".join(f"{name} {used[name] / hz / 10 * 100:.2f} % of a core" for name in used)))
+                     ", ".join(f"{name} {used[name] / hz / 10 * 100:.2f} % of a core" for name in used)
+                     or "not measured: the processes were not found"))
 
         os.mkdir(os.path.join(top, "DATEN"))
         subprocess.run(["wine", make_demo, "."], cwd=os.path.join(top, "DATEN"), env=wine.run_env, check=True,

@@ -88,8 +88,14 @@ std::string helpText()
            "Optionen:\n"
            "  --convert PFAD  ohne Bildschirm und ohne Terminal umwandeln. PFAD wie im\n"
            "                  Dialog: das Verzeichnis, in dem DATEN liegt, oder die Datei\n"
+#ifdef _WIN32
+           "                  DATEN selbst; \\ und / trennen, Laufwerksbuchstaben gelten\n"
+           "                  wie unter DOS (C:\\RUR, A:), Groß- und Kleinschreibung sind\n"
+           "                  gleich.\n"
+#else
            "                  DATEN selbst; \\ und / trennen, ein Laufwerksbuchstabe fällt\n"
            "                  weg (C:\\RUR ist /RUR), Groß- und Kleinschreibung sind gleich.\n"
+#endif
            "                  Je Klasse eine Zeile auf der Standardausgabe: Klasse,\n"
            "                  Schülerzahl und die beiden Dateinamen, durch Tabulatoren\n"
            "                  getrennt. Hinweise und Fehler auf der Standardfehlerausgabe.\n"
@@ -101,9 +107,15 @@ std::string helpText()
            "  1      sie endete mit einer Fehlermeldung, oder es gab keine Klasse\n"
            "  2      falscher Aufruf\n"
            "  3      vor Beginn der Umwandlung abgebrochen (ESC)\n"
+#ifdef _WIN32
+           "  0xC000013A  mit Strg+C, Strg+Untbr oder durch Schließen des Fensters beendet\n"
+           "\n"
+           "Mehr in README.md neben rur-s.exe.\n";
+#else
            "  128+n  durch das Signal n beendet\n"
            "\n"
            "Mehr in der Handbuchseite: man rur-s\n";
+#endif
 }
 
 std::string versionLine()

@@ -89,9 +89,20 @@ TEST(CommandLine, TheHelpNamesEveryOptionAndExitStatusAndFitsAnOldTerminal)
 {
     const std::string help = helpText();
     for (const char* piece : {"--convert PFAD", "-h, --help", "-V, --version", "FARBEN.DAT", "  0  ", "  1  ",
-                              "  2  ", "  3  ", "128+n", "Schülerdatei DATEN"}) {
+                              "  2  ", "  3  ", "Schülerdatei DATEN"}) {
         EXPECT_NE(help.find(piece), std::string::npos) << piece;
     }
+    // What a path and an interruption mean differs between the platforms.
+#ifdef _WIN32
+    for (const char* piece : {"Laufwerksbuchstaben gelten", "Strg+C", "README.md"}) {
+        EXPECT_NE(help.find(piece), std::string::npos) << piece;
+    }
+    for (const char* piece : {"/RUR", "128+n", "man rur-s"}) EXPECT_EQ(help.find(piece), std::string::npos) << piece;
+#else
+    for (const char* piece : {"C:\\RUR ist /RUR", "128+n", "man rur-s"}) {
+        EXPECT_NE(help.find(piece), std::string::npos) << piece;
+    }
+#endif
     std::size_t start = 0;
     while (start < help.size()) {
         const std::size_t end = help.find('\n', start);
