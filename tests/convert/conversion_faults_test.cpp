@@ -52,10 +52,10 @@ std::string messageFor(ErrorNumber number)
 
 PupilSpec pupil(const std::string& surname, const std::string& firstName)
 {
-    PupilSpec spec;
-    spec.surname = surname;
-    spec.firstName = firstName;
-    return spec;
+    PupilSpec made;
+    made.surname = surname;
+    made.firstName = firstName;
+    return made;
 }
 
 // The typed directory and DATEN are spelled as on the disk, so that only
