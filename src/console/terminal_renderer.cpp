@@ -37,6 +37,47 @@ bool monochrome(int colours) { return colours < 8; }
 
 void appendNumber(std::string& out, int number) { out += std::to_string(number); }
 
+bool sameRow(const ScreenBuffer& a, int rowOfA, const ScreenBuffer& b, int rowOfB)
+{
+    const auto first = a.cells.begin() + static_cast<std::ptrdiff_t>(ScreenBuffer::index(rowOfA, 1));
+    return std::equal(first, first + screenColumns,
+                      b.cells.begin() + static_cast<std::ptrdiff_t>(ScreenBuffer::index(rowOfB, 1)));
+}
+
+// Rows `top` to `bottom` of the new screen stand `by` rows higher than they
+// did: scrolling rows top to bottom + by up by `by` brings them there.
+struct MovedBand {
+    int top = 0;
+    int bottom = 0;
+    int by = 0;
+    int rowsSaved = 0;  // changed rows that need not be drawn
+};
+
+// The band whose scrolling saves the most drawing. A shift of more than a
+// few rows is not looked for: the list scrolls a row or two per frame.
+MovedBand largestMovedBand(const ScreenBuffer& shown, const ScreenBuffer& screen, int rows)
+{
+    constexpr int longestShift = 12;
+    MovedBand best;
+    for (int by = 1; by <= std::min(longestShift, rows - 1); ++by) {
+        int runTop = 0;
+        int changed = 0;
+        for (int row = 1; row <= rows - by + 1; ++row) {
+            const bool moved = row <= rows - by && sameRow(screen, row, shown, row + by);
+            if (moved) {
+                if (runTop == 0) runTop = row;
+                if (!sameRow(screen, row, shown, row)) ++changed;
+                continue;
+            }
+            // Scrolling costs the rows that come in, drawn whole.
+            if (runTop != 0 && changed - by > best.rowsSaved - best.by) best = {runTop, row - 1, by, changed};
+            runTop = 0;
+            changed = 0;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 int ansiColour(int pcColour) { return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2); }
@@ -132,6 +173,38 @@ std::string TerminalRenderer::tooSmall(const TerminalCapabilities& terminal)
     return out;
 }
 
+void TerminalRenderer::scrollMovedRows(std::string& out, const ScreenBuffer& screen, int rows)
+{
+    rowUnknown_.fill(false);
+    if (!shown_) return;
+    const MovedBand band = largestMovedBand(*shown_, screen, rows);
+    if (band.rowsSaved <= band.by) return;
+    if (cursorShown_ == true) {
+        out += "\x1b[?25l";
+        cursorShown_ = false;
+    }
+    // A scrolling region from the band's top to the row below it, the first
+    // `by` lines of it deleted, and the whole screen as the region again.
+    const int regionBottom = band.bottom + band.by;
+    out += "\x1b[";
+    appendNumber(out, band.top);
+    out += ';';
+    appendNumber(out, regionBottom);
+    out += 'r';
+    cursorAt_.reset();
+    moveTo(out, band.top, 1);
+    out += "\x1b[";
+    appendNumber(out, band.by);
+    out += "M\x1b[r";
+    cursorAt_.reset();
+    for (int row = band.top; row <= band.bottom; ++row) {
+        std::copy_n(shown_->cells.begin() + static_cast<std::ptrdiff_t>(ScreenBuffer::index(row + band.by, 1)),
+                    screenColumns, shown_->cells.begin() + static_cast<std::ptrdiff_t>(ScreenBuffer::index(row, 1)));
+    }
+    // The rows that came in are blank in colours of the terminal's choosing.
+    for (int row = band.bottom + 1; row <= regionBottom; ++row) rowUnknown_[static_cast<std::size_t>(row)] = true;
+}
+
 void TerminalRenderer::placeCursor(std::string& out, const ScreenBuffer& screen, const TerminalCapabilities& terminal)
 {
     leaveRow_ = std::min(screen.cursorRow, terminal.rows);
@@ -158,10 +231,12 @@ std::string TerminalRenderer::render(const ScreenBuffer& screen, const TerminalC
         clearAll(out);
     }
     const int rows = std::min(screenRows, terminal.rows);
+    scrollMovedRows(out, screen, rows);
     for (int row = 1; row <= rows; ++row) {
+        const bool known = shown_ && !rowUnknown_[static_cast<std::size_t>(row)];
         for (int column = 1; column <= screenColumns; ++column) {
             const Cell& cell = screen.at(row, column);
-            if (shown_ && shown_->at(row, column) == cell) continue;
+            if (known && shown_->at(row, column) == cell) continue;
             if (cursorShown_ == true) {
                 // Hidden while drawing so that it does not flicker across the screen.
                 out += "\x1b[?25l";

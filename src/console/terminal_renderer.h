@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -50,8 +51,12 @@ private:
     void moveTo(std::string& out, int row, int column);
     void setAttribute(std::string& out, std::uint8_t attribute, const TerminalCapabilities& terminal);
     void placeCursor(std::string& out, const ScreenBuffer& screen, const TerminalCapabilities& terminal);
+    // Lets the terminal move a band of rows that moved up as a whole (the
+    // list scrolling), so that only the rows that came in are drawn.
+    void scrollMovedRows(std::string& out, const ScreenBuffer& screen, int rows);
 
     std::optional<ScreenBuffer> shown_;  // what the terminal shows, if known
+    std::array<bool, screenRows + 1> rowUnknown_{};  // rows the terminal has just scrolled in, by number
     TerminalCapabilities terminal_;
     std::optional<std::uint8_t> attribute_;   // the SGR state of the terminal
     std::optional<TerminalCursor> cursorAt_;  // where the terminal's cursor is

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace rur {
 namespace {
@@ -124,6 +126,143 @@ TEST(TerminalRenderer, SendsOnlyTheChangedCells)
         step.change(screen);
         EXPECT_EQ(renderer.render(screen, colourTerminal), step.bytes);
     }
+}
+
+// The characters a terminal shows after it has run the renderer's bytes:
+// cursor positions, scrolling regions, deleted lines, clearing and ASCII
+// glyphs; colours and cursor visibility are passed over.
+class CharacterTerminal {
+public:
+    CharacterTerminal() { clear(); }
+
+    void run(const std::string& bytes)
+    {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\x1b') {
+                put(bytes[i]);
+                continue;
+            }
+            ASSERT_EQ(bytes.at(i + 1), '[') << "only CSI sequences";
+            std::size_t end = i + 2;
+            while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+            ASSERT_LT(end, bytes.size());
+            sequence(bytes.substr(i + 2, end - i - 2), bytes[end]);
+            i = end;
+        }
+    }
+
+    std::string row(int number) const { return rows_[static_cast<std::size_t>(number - 1)]; }
+
+private:
+    void clear()
+    {
+        rows_.assign(25, std::string(80, ' '));
+        top_ = 1;
+        bottom_ = 25;
+        row_ = column_ = 1;
+    }
+
+    void put(char c)
+    {
+        if (column_ > 80) return;  // a pending wrap: the renderer always positions anew
+        rows_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = c;
+        ++column_;
+    }
+
+    static std::vector<int> numbers(const std::string& parameters)
+    {
+        std::vector<int> out;
+        std::size_t start = 0;
+        while (start <= parameters.size()) {
+            const std::size_t semicolon = std::min(parameters.find(';', start), parameters.size());
+            const std::string piece = parameters.substr(start, semicolon - start);
+            out.push_back(piece.empty() ? 0 : std::stoi(piece));
+            start = semicolon + 1;
+        }
+        return out;
+    }
+
+    void sequence(const std::string& parameters, char final)
+    {
+        if (final == 'm' || final == 'h' || final == 'l') return;
+        const std::vector<int> n = numbers(parameters);
+        const auto at = [&](std::size_t i, int fallback) { return i < n.size() && n[i] != 0 ? n[i] : fallback; };
+        if (final == 'H') {
+            row_ = at(0, 1);
+            column_ = at(1, 1);
+        } else if (final == 'J') {
+            clear();
+        } else if (final == 'r') {
+            top_ = at(0, 1);
+            bottom_ = at(1, 25);
+            row_ = column_ = 1;
+        } else if (final == 'M') {
+            ASSERT_GE(row_, top_);
+            ASSERT_LE(row_, bottom_);
+            for (int k = 0; k < at(0, 1); ++k) {
+                rows_.erase(rows_.begin() + row_ - 1);
+                rows_.insert(rows_.begin() + bottom_ - 1, std::string(80, ' '));
+            }
+        } else {
+            FAIL() << "unexpected sequence " << parameters << final;
+        }
+    }
+
+    std::vector<std::string> rows_;
+    int top_ = 1;
+    int bottom_ = 25;
+    int row_ = 1;
+    int column_ = 1;
+};
+
+void writeText(ScreenBuffer& screen, int row, const std::string& text)
+{
+    for (int column = 1; column <= 80; ++column) {
+        const std::size_t i = static_cast<std::size_t>(column - 1);
+        screen.at(row, column).character = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
+    }
+}
+
+std::string rowOf(const ScreenBuffer& screen, int row)
+{
+    std::string text;
+    for (int column = 1; column <= 80; ++column) text += static_cast<char>(screen.at(row, column).character);
+    return text;
+}
+
+// A list that scrolls inside rows 8 to 18 is moved by the terminal itself:
+// only the rows that come in are drawn, and the terminal shows the screen.
+TEST(TerminalRenderer, AListThatScrollsIsMovedByTheTerminal)
+{
+    constexpr TerminalCapabilities asciiTerminal{false, 256, 25, 80};
+    TerminalRenderer renderer;
+    CharacterTerminal terminal;
+    ScreenBuffer screen = blankScreen();
+    for (int row = 1; row <= 25; ++row) writeText(screen, row, row < 8 || row > 18 ? "frame row " + std::to_string(row) : "");
+    terminal.run(renderer.render(screen, asciiTerminal));
+
+    int line = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        // One, two or three new list lines per frame, scrolling the ones before.
+        for (int added = 0; added <= frame % 3; ++added, ++line) {
+            for (int row = 8; row < 18; ++row) writeText(screen, row, rowOf(screen, row + 1));
+            writeText(screen, 18, "   5a___ Vorname" + std::to_string(line) + " Nachname 010190");
+        }
+        const std::string bytes = renderer.render(screen, asciiTerminal);
+        terminal.run(bytes);
+        for (int row = 1; row <= 25; ++row) ASSERT_EQ(terminal.row(row), rowOf(screen, row)) << frame << " " << row;
+        if (frame >= 3) {
+            // The full list: the new lines only, not the eleven rows again.
+            EXPECT_NE(bytes.find("\x1b[8;18r"), std::string::npos) << frame;
+            EXPECT_LT(bytes.size(), 100u * static_cast<std::size_t>(frame % 3 + 1) + 40) << frame;
+        }
+    }
+    // The bands that did not move are never scrolled.
+    writeText(screen, 3, "changed head");
+    const std::string bytes = renderer.render(screen, asciiTerminal);
+    EXPECT_EQ(bytes, "\x1b[3Hch\x1b[3;4Hnged head");  // the a stood there already
+    terminal.run(bytes);
+    EXPECT_EQ(terminal.row(3), rowOf(screen, 3));
 }
 
 TEST(TerminalRenderer, LeavingPutsTheCursorBackVisibleWithColoursReset)
