@@ -49,6 +49,7 @@ public:
     void listBegins() override {}
     bool stopRequested() override { return false; }
     void pupilConverted(const ClassEntry&, const PupilData&) override {}
+    void pupilsListed(const ClassEntry&) override {}
 
     void classConverted(const ClassEntry& entry, const std::string& headerFile, const std::string& nameFile) override
     {

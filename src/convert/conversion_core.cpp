@@ -39,6 +39,7 @@ bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassE
         progress.pupilConverted(entry, pupil);
         if (!succeeds([&] { return writer.write(pupil); })) return false;
     }
+    progress.pupilsListed(entry);
     if (!succeeds([&] { return writer.close(); })) return false;
     progress.classConverted(entry, headerFile, nameFile);
     return true;

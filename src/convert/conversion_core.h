@@ -24,6 +24,9 @@ public:
     // Asked before each class; true ends the run before that class.
     virtual bool stopRequested() = 0;
     virtual void pupilConverted(const ClassEntry& entry, const PupilData& pupil) = 0;
+    // Every pupil of the class is listed; its name file is written next,
+    // which on a slow disk or a share may take a while.
+    virtual void pupilsListed(const ClassEntry& entry) = 0;
     // Both files of the class are complete.
     virtual void classConverted(const ClassEntry& entry, const std::string& headerFile,
                                 const std::string& nameFile) = 0;

@@ -165,6 +165,8 @@ public:
         writeListLine(console_, {entry.className, " ", pupil.firstName, " ", pupil.surname, " ", pupil.birthDate});
     }
 
+    void pupilsListed(const ClassEntry&) override { console_.flush(); }
+
     void classConverted(const ClassEntry&, const std::string&, const std::string&) override
     {
         writeListLine(console_, {endOfClassLine});

@@ -197,6 +197,7 @@ void MemoryHost::resetCounts()
 int MemoryHost::injected(HostCall call, const std::string& path)
 {
     ++calls_[static_cast<std::size_t>(call)];
+    if (beforeCall) beforeCall(call, path);
     std::optional<std::string> onPath;
     int error = 0;
     for (Armed& armed : failures_) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +72,10 @@ public:
     void diskFullAfter(std::uint64_t bytes);
     // From now on, no write moves more than this many bytes at once.
     void limitWritesTo(std::size_t bytes);
+
+    // Called at the start of every call, with the path it concerns (the
+    // file's own for calls on an open file), before any failure is injected.
+    std::function<void(HostCall, const std::string& path)> beforeCall;
 
     // Counts.
     int calls(HostCall call) const { return calls_[static_cast<std::size_t>(call)]; }

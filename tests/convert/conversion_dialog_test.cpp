@@ -161,9 +161,10 @@ TEST_F(ConversionDialogTest, HappyPathWritesTheClassFilesAndListsThePupils)
     EXPECT_EQ(fileBytes(scratch / "6b___RUR.NAM"), nameFileBytes(pupils6b));
     EXPECT_EQ(fileBytes(scratch / "daten/DATEN"), datenBefore);
 
-    // The list as it stood when the keyboard was polled before the last class:
-    // the empty class 7c left no trace.
-    const ScreenBuffer& beforeLastClass = device.frames.at(device.frames.size() - 1);
+    // The list as it stood when the keyboard was polled before the last class
+    // (the last frame shows that class listed before its name file is
+    // written): the empty class 7c left no trace.
+    const ScreenBuffer& beforeLastClass = device.frames.at(device.frames.size() - 2);
     EXPECT_EQ(trimmedRow(beforeLastClass, 8), "   5a___ Hans Meier 120389");
     EXPECT_EQ(trimmedRow(beforeLastClass, 9), "   5a___ Anna Schulz 010190");
     EXPECT_EQ(trimmedRow(beforeLastClass, 10), "   ************* NEUE KLASSE *************");
@@ -323,8 +324,10 @@ TEST_F(ConversionDialogTest, ALongListScrollsOnlyInsideRows8To18)
     typePathAndConfirm();
     runConversion(state, console, files, interruptions);
 
-    const ScreenBuffer& firstPoll = device.frames.at(device.frames.size() - 2);
-    const ScreenBuffer& secondPoll = device.frames.back();
+    // Each class shows two frames: the poll before it, and its pupils listed
+    // before its name file is written.
+    const ScreenBuffer& firstPoll = device.frames.at(device.frames.size() - 4);
+    const ScreenBuffer& secondPoll = device.frames.at(device.frames.size() - 2);
     for (int row : {1, 6, 7, 19, 21, 23, 24}) EXPECT_EQ(rowText(secondPoll, row), rowText(firstPoll, row)) << row;
     // 16 lines in 11 rows, the last row kept for the cursor: six scrolled away.
     EXPECT_EQ(trimmedRow(secondPoll, 8), "   9x___ Vor Name6 010101");

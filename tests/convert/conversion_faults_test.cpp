@@ -284,5 +284,25 @@ TEST(ConversionHostCalls, EachDirectoryListedOnceEachClassFileOpenedAndWrittenOn
     EXPECT_EQ(run.host.calls(HostCall::readAt), 2);
 }
 
+// A name file on a slow disk takes a while to write: the user sees the
+// class's pupils listed before it, not only once the next class begins.
+TEST(ConversionScreen, EveryPupilOfAClassIsOnTheTerminalBeforeItsNameFileIsWritten)
+{
+    ConversionRun run;
+    std::vector<std::string> shownAtWrite;
+    run.host.beforeCall = [&](HostCall call, const std::string& path) {
+        if (call != HostCall::writeAt || !path.ends_with("RUR.NAM")) return;
+        std::string list;
+        for (int row = 8; row <= 18; ++row) list += cellsText(run.device.lastPresented, row, 1, 80) + "\n";
+        shownAtWrite.push_back(list);
+    };
+    run.convert();
+    ASSERT_TRUE(run.completionShown());
+    ASSERT_EQ(shownAtWrite.size(), 2u);
+    EXPECT_NE(shownAtWrite[0].find("5a___ Hans Meier"), std::string::npos) << shownAtWrite[0];
+    EXPECT_NE(shownAtWrite[0].find("5a___ Anna Schulz"), std::string::npos) << shownAtWrite[0];
+    EXPECT_NE(shownAtWrite[1].find("6b___ Eva Huber"), std::string::npos) << shownAtWrite[1];
+}
+
 }  // namespace
 }  // namespace rur
