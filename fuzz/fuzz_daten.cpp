@@ -1,23 +1,31 @@
-// Arbitrary DATEN bytes through the reader and the class-file writers, as
-// the conversion runs them, on the in-memory host. The input also chooses a
-// failure of the host (which call, the how-manieth, which error) and the
-// directory typed for DATEN. Whatever the bytes: no crash, DATEN unchanged,
-// every file closed, and no file anywhere but class files in the current
-// directory.
+// Arbitrary DATEN bytes through the program's conversion core, as batch
+// mode and the dialog run it (the path located first, then the class
+// directory, a second opening of DATEN and the class files), on the
+// in-memory host. The input also chooses a failure of the host (which call,
+// the how-manieth, which error) and the directory typed for DATEN.
+// Whatever the bytes: no crash, DATEN unchanged, every file closed, no file
+// anywhere but class files in the current directory, the progress told in
+// its order, and the class files told as done hold what was told; when no
+// failure took effect, the classes and pupils are those that DATEN's bytes
+// hold by the rules of the format.
 //
 // Input: byte 0 the call that fails (or none), byte 1 which one of them,
 // byte 2 the error, byte 3 the length n of the typed directory (at most 31),
 // n bytes of it, and the rest DATEN.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "base/cp437.h"
+#include "class_file_checks.h"
 #include "convert/class_files.h"
-#include "convert/daten_reader.h"
+#include "convert/conversion_core.h"
+#include "convert/daten_location.h"
 #include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 #include "hostfs/dos_path.h"
@@ -31,6 +39,12 @@ using rur::host::MemoryHost;
 
 constexpr std::size_t headerBytes = 4;
 constexpr std::size_t typedAtMost = 31;
+constexpr int datenRecord = 255;
+
+void require(bool holds)
+{
+    if (!holds) std::abort();
+}
 
 // The error of the schedule: one of the table's codes, an interruption, or
 // a code no table knows.
@@ -42,43 +56,209 @@ int errorOf(std::uint8_t choice)
     return index == table.size() ? MemoryHost::interruption : MemoryHost::unknownCode;
 }
 
-void convert(rur::ProgramState& state, rur::DosFiles& files, const std::string& datenPath)
-{
-    // As the dialog: the test that DATEN is there, the scan, a second opening.
-    state.lastError = rur::err::none;
-    if (const auto there = files.openForReading(datenPath)) files.close(*there);
-    if (state.lastError != rur::err::none) return;
-    auto daten = rur::openDatenFile(files, datenPath);
-    if (!daten) return;
-    const rur::DirectoryScan scan = rur::readClassDirectory(state, *daten);
-    if (state.lastError != rur::err::none) return;
-    daten.reset();
-    daten = rur::openDatenFile(files, datenPath);
-    if (!daten) return;
-
-    const rur::KeptListings listed(files);
-    for (int s = 1; s <= scan.classCount; ++s) {
-        rur::ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
-        entry.pupilCount = static_cast<std::int16_t>(rur::readPupilList(state, *daten, s));
-        if (entry.pupilCount == 0) continue;
-        rur::replaceClassNameBlanks(entry);
-        const std::string header = rur::classHeaderFileName(entry.className, state.dataDirPrefix);
-        if (!rur::writeHeaderFile(files, header, entry.className, entry.pupilCount)) return;
-        rur::PupilRecordWriter writer;
-        if (!writer.open(files, rur::nameFileName(header))) return;
-        for (int p = 1; p <= entry.pupilCount; ++p) {
-            const rur::PupilData pupil = rur::readPupil(*daten, state.pupilTable[static_cast<std::size_t>(p)]);
-            if (pupil.birthDate.size() != 6) std::abort();
-            writer.write(pupil);
-        }
-        if (!writer.close()) return;
+struct Interruptions final : rur::InterruptionHold {
+    int depth = 0;
+    void hold() override { ++depth; }
+    void release() override
+    {
+        require(depth > 0);
+        --depth;
     }
+};
+
+struct ConvertedClass {
+    std::string className;
+    std::string headerFile;
+    std::string nameFile;
+    std::vector<rur::PupilData> pupils;
+};
+
+// What the core tells, checked for its order as it comes.
+class RecordedProgress final : public rur::ConversionProgress {
+public:
+    explicit RecordedProgress(const Interruptions& interruptions) : interruptions_(interruptions) {}
+
+    void directoryRead(const rur::DirectoryScan& scan) override
+    {
+        require(!directoryRead_ && scan.classCount >= 1 && scan.classCount <= rur::classTableCapacity);
+        directoryRead_ = true;
+        scan_ = scan;
+    }
+    void listBegins() override
+    {
+        require(directoryRead_ && !listBegun_);
+        listBegun_ = true;
+    }
+    bool stopRequested() override
+    {
+        require(listBegun_ && interruptions_.depth == 0);
+        return false;
+    }
+    void pupilConverted(const rur::ClassEntry& entry, const rur::PupilData& pupil) override
+    {
+        require(listBegun_ && interruptions_.depth == 1 && pupil.birthDate.size() == 6);
+        if (pending_.pupils.empty()) pending_.className = entry.className;
+        require(pending_.className == entry.className && static_cast<int>(pending_.pupils.size()) < entry.pupilCount);
+        pending_.pupils.push_back(pupil);
+    }
+    void classConverted(const rur::ClassEntry& entry, const std::string& headerFile,
+                        const std::string& nameFile) override
+    {
+        require(interruptions_.depth == 1 && entry.className == pending_.className &&
+                static_cast<int>(pending_.pupils.size()) == entry.pupilCount);
+        pending_.headerFile = headerFile;
+        pending_.nameFile = nameFile;
+        converted.push_back(std::move(pending_));
+        pending_ = {};
+    }
+
+    const rur::DirectoryScan& scan() const { return scan_; }
+    bool listBegun() const { return listBegun_; }
+
+    std::vector<ConvertedClass> converted;
+
+private:
+    const Interruptions& interruptions_;
+    bool directoryRead_ = false;
+    bool listBegun_ = false;
+    rur::DirectoryScan scan_;
+    ConvertedClass pending_;
+};
+
+// The classes with pupils that DATEN's bytes hold by the rules of the
+// format, read here without the program's reader.
+struct ExpectedDaten {
+    int classCount = 0;
+    std::vector<ConvertedClass> classes;  // those with pupils, names with "_" for blanks
+};
+
+class RawDaten {
+public:
+    explicit RawDaten(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+
+    // A record, zeros past the end; nothing for a number below 1.
+    std::optional<std::vector<std::uint8_t>> record(int number, std::size_t* fromFile = nullptr) const
+    {
+        if (number < 1) return std::nullopt;
+        std::vector<std::uint8_t> out(datenRecord, 0);
+        const std::size_t start = static_cast<std::size_t>(number - 1) * datenRecord;
+        const std::size_t held = start < bytes_.size() ? std::min<std::size_t>(datenRecord, bytes_.size() - start) : 0;
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(start, bytes_.size())), held, out.begin());
+        if (fromFile != nullptr) *fromFile = held;
+        return out;
+    }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+};
+
+int numberOf(std::uint8_t high, std::uint8_t low)
+{
+    return high * 30 + low - 29;
 }
 
-bool isClassFile(const std::string& path)
+rur::PupilData expectedPupil(const RawDaten& daten, int number)
 {
-    return path.find('/') == std::string::npos && path.size() >= 7 &&
-           (path.ends_with("RUR.DAK") || path.ends_with("RUR.NAM"));
+    const auto record = daten.record(number);
+    if (!record) return {"", "", "      "};
+    const auto blankFrom = [&](std::size_t from) {
+        return static_cast<std::size_t>(std::find(record->begin() + static_cast<std::ptrdiff_t>(from), record->end(), ' ') -
+                                        record->begin());
+    };
+    const std::size_t first = blankFrom(6);
+    const std::size_t second = first < datenRecord ? blankFrom(first + 1) : datenRecord;
+    rur::PupilData pupil;
+    pupil.surname.assign(record->begin() + 6, record->begin() + static_cast<std::ptrdiff_t>(first));
+    if (second > first + 1) {
+        pupil.firstName.assign(record->begin() + static_cast<std::ptrdiff_t>(first + 1),
+                               record->begin() + static_cast<std::ptrdiff_t>(second));
+    }
+    pupil.birthDate.assign(record->begin() + 59, record->begin() + 65);
+    return pupil;
+}
+
+ExpectedDaten expectedDaten(const std::vector<std::uint8_t>& bytes)
+{
+    const RawDaten daten(bytes);
+    std::vector<std::pair<std::string, int>> classes;  // name, class record
+    for (int number = 2; number <= 50 && classes.size() <= 50; ++number) {
+        std::size_t held = 0;
+        const auto record = daten.record(number, &held);
+        bool ended = false;
+        for (std::size_t entry = 0; entry < 31 && !ended; ++entry) {
+            const std::size_t at = entry * 8;
+            ended = (*record)[at + 5] == rur::listEndMarker || at + 5 >= held || classes.size() == 50;
+            if (!ended) {
+                classes.emplace_back(std::string(record->begin() + static_cast<std::ptrdiff_t>(at),
+                                                 record->begin() + static_cast<std::ptrdiff_t>(at + 5)),
+                                     numberOf((*record)[at + 5], (*record)[at + 6]));
+            }
+        }
+        if (ended) break;
+    }
+    ExpectedDaten expected;
+    expected.classCount = static_cast<int>(classes.size());
+    for (auto& [name, classRecord] : classes) {
+        const auto record = daten.record(classRecord);
+        if (!record) continue;
+        ConvertedClass converted;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        converted.className = name;
+        for (std::size_t p = 0; p < 41 && (*record)[62 + 4 * p] != rur::listEndMarker; ++p) {
+            converted.pupils.push_back(expectedPupil(daten, numberOf((*record)[62 + 4 * p], (*record)[63 + 4 * p])));
+        }
+        if (!converted.pupils.empty()) expected.classes.push_back(std::move(converted));
+    }
+    return expected;
+}
+
+bool samePupils(const std::vector<rur::PupilData>& left, const std::vector<rur::PupilData>& right)
+{
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](const auto& a, const auto& b) {
+        return a.surname == b.surname && a.firstName == b.firstName && a.birthDate == b.birthDate;
+    });
+}
+
+// The name a class file has in the current directory: the name itself,
+// else the first in sorted order that differs from it only in case.
+class HostNames {
+public:
+    explicit HostNames(const MemoryHost& host) : names_(host.names(".")) {}
+
+    std::string find(const std::string& dosName) const
+    {
+        // Bytes from 128 up are the code page's letters; the others stay.
+        std::string name;
+        for (const char c : dosName) {
+            const auto code = static_cast<std::uint8_t>(c);
+            if (code < 128) {
+                name += c;
+            } else {
+                rur::cp437::appendUtf8(name, rur::cp437::toUnicode(code));
+            }
+        }
+        if (std::binary_search(names_.begin(), names_.end(), name)) return name;
+        for (const std::string& candidate : names_) {
+            if (rur::sameNameIgnoringCase(candidate, name)) return candidate;
+        }
+        return name;
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
+// Whether the failure of the schedule came due during the run; an
+// interruption of a call that is made again leaves no trace.
+bool failureTookEffect(const MemoryHost& host, const rur::host::InjectedFailure& failure)
+{
+    const int calls = host.calls(failure.call);
+    const bool due = failure.occurrence == 0 ? calls > 0 : calls >= failure.occurrence;
+    if (!due) return false;
+    const bool madeAgain = failure.call == HostCall::open || failure.call == HostCall::readAt ||
+                           failure.call == HostCall::writeAt || failure.call == HostCall::truncate ||
+                           failure.call == HostCall::stat;
+    return !(madeAgain && failure.error == MemoryHost::interruption && failure.occurrence != 0);
 }
 
 }  // namespace
@@ -95,38 +275,109 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.addFile("Daten/DATEN", datenBytes);
     host.setHomeDirectory(std::string("Daten"));
     const std::uint8_t callChoice = data[0] % 10;
+    std::optional<rur::host::InjectedFailure> failure;
     if (callChoice < 9) {
-        host.inject({static_cast<HostCall>(callChoice), "", data[1] % 16, errorOf(data[2])});
+        failure = rur::host::InjectedFailure{static_cast<HostCall>(callChoice), "", data[1] % 16, errorOf(data[2])};
+        host.inject(*failure);
     }
 
     // The typed directory, mapped as the dialog maps it: never a failure
     // that ends anything, and a path of the host's own or none.
     const rur::MappedPath mapped = rur::mapDosPath(host, typed + "\\DATEN");
-    if (mapped.error == rur::err::none && mapped.hostPath.find('\0') != std::string::npos) std::abort();
-    // A directory that does not hold DATEN is typed again in the dialog;
-    // here the right one follows.
-    std::string datenPath = typed + "\\DATEN";
-    {
-        rur::ProgramState probe;
-        rur::DosFiles files(host, probe.lastError);
-        if (const auto there = files.openForReading(datenPath)) {
-            files.close(*there);
-        } else {
-            datenPath = "DATEN\\DATEN";
-        }
-    }
+    require(mapped.error != rur::err::none || mapped.hostPath.find('\0') == std::string::npos);
 
     rur::ProgramState state;
+    Interruptions interruptions;
+    RecordedProgress progress(interruptions);
+    std::optional<rur::ConversionResult> result;
     {
         rur::DosFiles files(host, state.lastError);
-        convert(state, files, datenPath);
+        // A path that does not lead to DATEN is typed again in the dialog;
+        // here the right one follows.
+        std::optional<std::string> datenPath = rur::locateDaten(state, files, typed);
+        if (!datenPath) datenPath = rur::locateDaten(state, files, "DATEN");
+        if (datenPath) result = rur::convertDaten(state, files, *datenPath, progress, interruptions);
         files.closeAll();
-        if (files.openCount() != 0) std::abort();
+        require(files.openCount() == 0 && interruptions.depth == 0);
     }
-    if (host.openFiles() != 0) std::abort();
-    if (host.fileBytes("Daten/DATEN") != datenBytes) std::abort();
-    for (const std::string& path : host.allPaths()) {
-        if (path != "Daten" && path != "Daten/DATEN" && !isClassFile(path)) std::abort();
+    const bool undisturbed = !failure || !failureTookEffect(host, *failure);
+    host.clearFailures();
+    rur::fuzzing::checkOnlyClassFiles(host, "Daten", "Daten/DATEN", datenBytes);
+    if (!result) {
+        require(!undisturbed);
+        return 0;
+    }
+
+    // The files of the classes told as done, where no later class and no
+    // failed one took either name.
+    const HostNames onHost(host);
+    struct Written {
+        std::string headerPath;
+        std::string namePath;
+        const ConvertedClass* converted;
+    };
+    std::vector<Written> lastWritten;
+    const auto dropWriters = [&](const std::string& headerPath, const std::string& namePath) {
+        std::erase_if(lastWritten, [&](const Written& w) { return w.headerPath == headerPath || w.namePath == namePath; });
+    };
+    for (const ConvertedClass& converted : progress.converted) {
+        const std::string headerPath = onHost.find(converted.headerFile);
+        const std::string namePath = onHost.find(converted.nameFile);
+        dropWriters(headerPath, namePath);
+        lastWritten.push_back({headerPath, namePath, &converted});
+    }
+    if (result->end == rur::ConversionEnd::failed) {
+        require(state.lastError != rur::err::none && !result->failedFile.empty());
+        const std::string& failed = result->failedFile;
+        if (failed.ends_with("RUR.DAK") || failed.ends_with("RUR.NAM")) {
+            const std::string stem = failed.substr(0, failed.size() - 3);
+            dropWriters(onHost.find(stem + "DAK"), onHost.find(stem + "NAM"));
+        }
+    }
+    for (const Written& written : lastWritten) {
+        rur::fuzzing::checkClassFiles(host, written.headerPath, written.namePath, written.converted->className,
+                                      written.converted->pupils);
+    }
+
+    switch (result->end) {
+    case rur::ConversionEnd::finished:
+        require(progress.listBegun());
+        for (int s = 1; s <= progress.scan().classCount; ++s) {
+            const rur::ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
+            require(entry.pupilCount >= 0 && entry.pupilCount <= rur::pupilTableCapacity);
+        }
+        // A directory that could not be listed leaves names as typed, which
+        // can pair a header with another class's name file.
+        if (!failure || (failure->call != HostCall::listDirectory && failure->call != HostCall::pathKind)) {
+            rur::fuzzing::checkClassFilesAgree(host);
+        }
+        break;
+    case rur::ConversionEnd::stopped: std::abort();  // nobody asked to stop
+    case rur::ConversionEnd::noClasses: require(progress.converted.empty() && !progress.listBegun()); break;
+    case rur::ConversionEnd::failed: break;
+    }
+    if (!undisturbed) return 0;
+
+    // Nothing failed that the program could notice: the conversion is that
+    // of the format's rules, up to a class whose name cannot be a file name.
+    const ExpectedDaten expected = expectedDaten(datenBytes);
+    require(progress.converted.size() <= expected.classes.size());
+    for (std::size_t c = 0; c < progress.converted.size(); ++c) {
+        require(progress.converted[c].className == expected.classes[c].className &&
+                samePupils(progress.converted[c].pupils, expected.classes[c].pupils));
+    }
+    switch (result->end) {
+    case rur::ConversionEnd::finished:
+        require(progress.scan().classCount == expected.classCount &&
+                progress.converted.size() == expected.classes.size());
+        break;
+    case rur::ConversionEnd::noClasses: require(expected.classCount == 0); break;
+    case rur::ConversionEnd::failed:
+        require(state.lastError == rur::err::badFileName && progress.converted.size() < expected.classes.size() &&
+                result->failedFile ==
+                    rur::classHeaderFileName(expected.classes[progress.converted.size()].className, ""));
+        break;
+    case rur::ConversionEnd::stopped: break;
     }
     return 0;
 }

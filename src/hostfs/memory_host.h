@@ -68,6 +68,9 @@ public:
 
     // Failures.
     void inject(InjectedFailure failure);
+    // Disarms every injected failure, so that a check after the work sees
+    // the files as they are; the counts go on.
+    void clearFailures() { failures_.clear(); }
     // From now on, writes beyond this many bytes in all find no room.
     void diskFullAfter(std::uint64_t bytes);
     // From now on, no write moves more than this many bytes at once.

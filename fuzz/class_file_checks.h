@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/records.h"
+#include "hostfs/memory_host.h"
+
+// Checks of the class files a conversion leaves on the in-memory host,
+// shared by the fuzz targets; each aborts when a check fails.
+namespace rur::fuzzing {
+
+// A name of a class file in the current directory ("5a___RUR.DAK").
+bool isClassFile(const std::string& path);
+
+// Nothing on the host but the directory and the DATEN given, and class
+// files in the current directory; DATEN holds `datenBytes` still.
+void checkOnlyClassFiles(const host::MemoryHost& host, const std::string& datenDirectory,
+                         const std::string& datenPath, const std::vector<std::uint8_t>& datenBytes);
+
+// The two files of a class as the conversion must leave them: the header
+// with the class name and the count, the name file with the pupils as its
+// first records and placeholders up to record 40.
+void checkClassFiles(const host::MemoryHost& host, const std::string& headerPath, const std::string& namePath,
+                     const std::string& className, const std::vector<PupilData>& pupils);
+
+// Every header file in the current directory has its name file, whose
+// pupil records are as many as the header's count.
+void checkClassFilesAgree(const host::MemoryHost& host);
+
+}  // namespace rur::fuzzing
