@@ -1,6 +1,9 @@
 #include "class_file_checks.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -21,28 +24,32 @@ std::vector<std::uint8_t> bytesOf(std::string_view text)
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-void appendField(std::vector<std::uint8_t>& out, const std::string& text, std::size_t width)
+// A field of a record: the text's first `width` bytes, blanks after them.
+bool fieldHolds(const std::uint8_t* field, std::size_t width, const std::string& text)
 {
-    for (std::size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ');
+    const std::size_t taken = std::min(text.size(), width);
+    if (std::memcmp(field, text.data(), taken) != 0) return false;
+    for (std::size_t i = taken; i < width; ++i) {
+        if (field[i] != ' ') return false;
+    }
+    return true;
 }
 
-std::vector<std::uint8_t> pupilRecordBytes(const PupilData& pupil)
+bool holdsPupil(const std::uint8_t* record, const PupilData& pupil)
 {
-    std::vector<std::uint8_t> record{0};
-    appendField(record, pupil.surname, namField::surnameWidth);
-    appendField(record, pupil.firstName, namField::firstNameWidth);
-    appendField(record, pupil.birthDate, namField::birthDateWidth);
-    record.resize(namRecordLength, 0);
-    return record;
+    static constexpr std::array<std::uint8_t, namRecordLength> zeros{};
+    constexpr auto rest = static_cast<std::size_t>(namField::birthDate + namField::birthDateWidth);
+    return record[namField::marker] == 0 &&
+           fieldHolds(record + namField::surname, namField::surnameWidth, pupil.surname) &&
+           fieldHolds(record + namField::firstName, namField::firstNameWidth, pupil.firstName) &&
+           fieldHolds(record + namField::birthDate, namField::birthDateWidth, pupil.birthDate) &&
+           std::memcmp(record + rest, zeros.data(), zeros.size() - rest) == 0;
 }
 
 bool isPlaceholder(const std::uint8_t* record)
 {
-    if (record[0] != placeholderMarker) return false;
-    for (int i = 1; i < namRecordLength; ++i) {
-        if (record[i] != 0) return false;
-    }
-    return true;
+    static constexpr std::array<std::uint8_t, namRecordLength> zeros{};
+    return record[0] == placeholderMarker && std::memcmp(record + 1, zeros.data(), zeros.size() - 1) == 0;
 }
 
 // The name file's records: `pupils` pupil records (marker 0) then
@@ -86,9 +93,7 @@ void checkClassFiles(const host::MemoryHost& host, const std::string& headerPath
     require(names.has_value());
     checkNameFileShape(*names, pupils.size());
     for (std::size_t p = 0; p < pupils.size(); ++p) {
-        const std::vector<std::uint8_t> expected = pupilRecordBytes(pupils[p]);
-        require(std::equal(expected.begin(), expected.end(),
-                           names->begin() + static_cast<std::ptrdiff_t>(p * expected.size())));
+        require(holdsPupil(names->data() + p * static_cast<std::size_t>(namRecordLength), pupils[p]));
     }
 }
 

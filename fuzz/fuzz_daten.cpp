@@ -13,10 +13,11 @@
 // byte 2 the error, byte 3 the length n of the typed directory (at most 31),
 // n bytes of it, and the rest DATEN.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,7 +98,10 @@ public:
     void pupilConverted(const rur::ClassEntry& entry, const rur::PupilData& pupil) override
     {
         require(listBegun_ && interruptions_.depth == 1 && pupil.birthDate.size() == 6);
-        if (pending_.pupils.empty()) pending_.className = entry.className;
+        if (pending_.pupils.empty()) {
+            pending_.className = entry.className;
+            pending_.pupils.reserve(static_cast<std::size_t>(entry.pupilCount));
+        }
         require(pending_.className == entry.className && static_cast<int>(pending_.pupils.size()) < entry.pupilCount);
         pending_.pupils.push_back(pupil);
     }
@@ -132,24 +136,32 @@ struct ExpectedDaten {
     std::vector<ConvertedClass> classes;  // those with pupils, names with "_" for blanks
 };
 
-class RawDaten {
+// A record of DATEN, zeros past the end of the file.
+class RawRecord {
 public:
-    explicit RawDaten(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-
-    // A record, zeros past the end; nothing for a number below 1.
-    std::optional<std::vector<std::uint8_t>> record(int number, std::size_t* fromFile = nullptr) const
+    RawRecord(const std::vector<std::uint8_t>& bytes, int number)
     {
-        if (number < 1) return std::nullopt;
-        std::vector<std::uint8_t> out(datenRecord, 0);
         const std::size_t start = static_cast<std::size_t>(number - 1) * datenRecord;
-        const std::size_t held = start < bytes_.size() ? std::min<std::size_t>(datenRecord, bytes_.size() - start) : 0;
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(start, bytes_.size())), held, out.begin());
-        if (fromFile != nullptr) *fromFile = held;
-        return out;
+        held_ = start < bytes.size() ? std::min<std::size_t>(datenRecord, bytes.size() - start) : 0;
+        if (held_ > 0) std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start), held_, bytes_.begin());
+    }
+
+    std::uint8_t operator[](std::size_t at) const { return bytes_[at]; }
+    std::size_t held() const { return held_; }
+    std::string text(std::size_t from, std::size_t to) const
+    {
+        return std::string(reinterpret_cast<const char*>(bytes_.data() + from), to - from);
+    }
+    // The first blank at or after `from`, or the end of the record.
+    std::size_t blankFrom(std::size_t from) const
+    {
+        const void* blank = std::memchr(bytes_.data() + from, ' ', datenRecord - from);
+        return blank == nullptr ? datenRecord : static_cast<std::size_t>(static_cast<const std::uint8_t*>(blank) - bytes_.data());
     }
 
 private:
-    const std::vector<std::uint8_t>& bytes_;
+    std::array<std::uint8_t, datenRecord> bytes_{};
+    std::size_t held_ = 0;
 };
 
 int numberOf(std::uint8_t high, std::uint8_t low)
@@ -157,55 +169,42 @@ int numberOf(std::uint8_t high, std::uint8_t low)
     return high * 30 + low - 29;
 }
 
-rur::PupilData expectedPupil(const RawDaten& daten, int number)
+rur::PupilData expectedPupil(const std::vector<std::uint8_t>& bytes, int number)
 {
-    const auto record = daten.record(number);
-    if (!record) return {"", "", "      "};
-    const auto blankFrom = [&](std::size_t from) {
-        return static_cast<std::size_t>(std::find(record->begin() + static_cast<std::ptrdiff_t>(from), record->end(), ' ') -
-                                        record->begin());
-    };
-    const std::size_t first = blankFrom(6);
-    const std::size_t second = first < datenRecord ? blankFrom(first + 1) : datenRecord;
+    if (number < 1) return {"", "", "      "};
+    const RawRecord record(bytes, number);
+    const std::size_t first = record.blankFrom(6);
+    const std::size_t second = first < datenRecord ? record.blankFrom(first + 1) : datenRecord;
     rur::PupilData pupil;
-    pupil.surname.assign(record->begin() + 6, record->begin() + static_cast<std::ptrdiff_t>(first));
-    if (second > first + 1) {
-        pupil.firstName.assign(record->begin() + static_cast<std::ptrdiff_t>(first + 1),
-                               record->begin() + static_cast<std::ptrdiff_t>(second));
-    }
-    pupil.birthDate.assign(record->begin() + 59, record->begin() + 65);
+    pupil.surname = record.text(6, first);
+    if (second > first + 1) pupil.firstName = record.text(first + 1, second);
+    pupil.birthDate = record.text(59, 65);
     return pupil;
 }
 
 ExpectedDaten expectedDaten(const std::vector<std::uint8_t>& bytes)
 {
-    const RawDaten daten(bytes);
     std::vector<std::pair<std::string, int>> classes;  // name, class record
-    for (int number = 2; number <= 50 && classes.size() <= 50; ++number) {
-        std::size_t held = 0;
-        const auto record = daten.record(number, &held);
-        bool ended = false;
+    bool ended = false;
+    for (int number = 2; number <= 50 && !ended; ++number) {
+        const RawRecord record(bytes, number);
         for (std::size_t entry = 0; entry < 31 && !ended; ++entry) {
             const std::size_t at = entry * 8;
-            ended = (*record)[at + 5] == rur::listEndMarker || at + 5 >= held || classes.size() == 50;
-            if (!ended) {
-                classes.emplace_back(std::string(record->begin() + static_cast<std::ptrdiff_t>(at),
-                                                 record->begin() + static_cast<std::ptrdiff_t>(at + 5)),
-                                     numberOf((*record)[at + 5], (*record)[at + 6]));
-            }
+            ended = record[at + 5] == rur::listEndMarker || at + 5 >= record.held() || classes.size() == 50;
+            if (!ended) classes.emplace_back(record.text(at, at + 5), numberOf(record[at + 5], record[at + 6]));
         }
-        if (ended) break;
     }
     ExpectedDaten expected;
     expected.classCount = static_cast<int>(classes.size());
     for (auto& [name, classRecord] : classes) {
-        const auto record = daten.record(classRecord);
-        if (!record) continue;
+        if (classRecord < 1) continue;
+        const RawRecord record(bytes, classRecord);
         ConvertedClass converted;
         std::replace(name.begin(), name.end(), ' ', '_');
         converted.className = name;
-        for (std::size_t p = 0; p < 41 && (*record)[62 + 4 * p] != rur::listEndMarker; ++p) {
-            converted.pupils.push_back(expectedPupil(daten, numberOf((*record)[62 + 4 * p], (*record)[63 + 4 * p])));
+        converted.pupils.reserve(rur::pupilTableCapacity);
+        for (std::size_t p = 0; p < 41 && record[62 + 4 * p] != rur::listEndMarker; ++p) {
+            converted.pupils.push_back(expectedPupil(bytes, numberOf(record[62 + 4 * p], record[63 + 4 * p])));
         }
         if (!converted.pupils.empty()) expected.classes.push_back(std::move(converted));
     }

@@ -8,7 +8,8 @@ cd "$top"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 status=0
-for pair in colour_numbers:farben input_field:input_field daten:daten key_decoder:key_decoder renderer:renderer; do
+for pair in colour_numbers:farben input_field:input_field daten:daten conversion_dialog:conversion_dialog \
+    key_decoder:key_decoder renderer:renderer; do
   target="fuzz_${pair%%:*}"
   seeds="$top/fuzz/corpus/${pair##*:}"
   work="$(mktemp -d)"
