@@ -19,31 +19,12 @@ void require(bool holds)
     if (!holds) std::abort();
 }
 
-std::vector<std::uint8_t> bytesOf(std::string_view text)
-{
-    return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
-// A field of a record: the text's first `width` bytes, blanks after them.
-bool fieldHolds(const std::uint8_t* field, std::size_t width, const std::string& text)
+// The text's first `width` bytes at `field`, blanks after them.
+void placeField(std::uint8_t* field, std::string_view text, std::size_t width)
 {
     const std::size_t taken = std::min(text.size(), width);
-    if (std::memcmp(field, text.data(), taken) != 0) return false;
-    for (std::size_t i = taken; i < width; ++i) {
-        if (field[i] != ' ') return false;
-    }
-    return true;
-}
-
-bool holdsPupil(const std::uint8_t* record, const PupilData& pupil)
-{
-    static constexpr std::array<std::uint8_t, namRecordLength> zeros{};
-    constexpr auto rest = static_cast<std::size_t>(namField::birthDate + namField::birthDateWidth);
-    return record[namField::marker] == 0 &&
-           fieldHolds(record + namField::surname, namField::surnameWidth, pupil.surname) &&
-           fieldHolds(record + namField::firstName, namField::firstNameWidth, pupil.firstName) &&
-           fieldHolds(record + namField::birthDate, namField::birthDateWidth, pupil.birthDate) &&
-           std::memcmp(record + rest, zeros.data(), zeros.size() - rest) == 0;
+    if (taken > 0) std::memcpy(field, text.data(), taken);
+    std::memset(field + taken, ' ', width - taken);
 }
 
 bool isPlaceholder(const std::uint8_t* record)
@@ -67,6 +48,16 @@ void checkNameFileShape(const std::vector<std::uint8_t>& bytes, std::size_t pupi
 
 }  // namespace
 
+void PupilRecords::add(std::string_view surname, std::string_view firstName, std::string_view birthDate)
+{
+    const std::size_t start = bytes_.size();
+    bytes_.resize(start + static_cast<std::size_t>(namRecordLength), 0);
+    std::uint8_t* record = bytes_.data() + start;
+    placeField(record + namField::surname, surname, namField::surnameWidth);
+    placeField(record + namField::firstName, firstName, namField::firstNameWidth);
+    placeField(record + namField::birthDate, birthDate, namField::birthDateWidth);
+}
+
 bool isClassFile(const std::string& path)
 {
     return path.find('/') == std::string::npos && path.size() >= 7 &&
@@ -77,31 +68,33 @@ void checkOnlyClassFiles(const host::MemoryHost& host, const std::string& datenD
                          const std::string& datenPath, const std::vector<std::uint8_t>& datenBytes)
 {
     require(host.openFiles() == 0);
-    require(host.fileBytes(datenPath) == datenBytes);
+    const std::vector<std::uint8_t>* daten = host.fileContent(datenPath);
+    require(daten != nullptr && *daten == datenBytes);
     for (const std::string& path : host.allPaths()) {
         require(path == datenDirectory || path == datenPath || isClassFile(path));
     }
 }
 
 void checkClassFiles(const host::MemoryHost& host, const std::string& headerPath, const std::string& namePath,
-                     const std::string& className, const std::vector<PupilData>& pupils)
+                     const std::string& className, std::span<const std::uint8_t> pupilRecords)
 {
-    require(!pupils.empty() && pupils.size() <= static_cast<std::size_t>(pupilTableCapacity));
-    const std::string header = className + "\r\n " + std::to_string(pupils.size()) + " \r\n";
-    require(host.fileBytes(headerPath) == bytesOf(header));
-    const std::optional<std::vector<std::uint8_t>> names = host.fileBytes(namePath);
-    require(names.has_value());
-    checkNameFileShape(*names, pupils.size());
-    for (std::size_t p = 0; p < pupils.size(); ++p) {
-        require(holdsPupil(names->data() + p * static_cast<std::size_t>(namRecordLength), pupils[p]));
-    }
+    const std::size_t pupils = pupilRecords.size() / static_cast<std::size_t>(namRecordLength);
+    require(pupils >= 1 && pupils <= static_cast<std::size_t>(pupilTableCapacity));
+    const std::string header = className + "\r\n " + std::to_string(pupils) + " \r\n";
+    const std::vector<std::uint8_t>* written = host.fileContent(headerPath);
+    require(written != nullptr && written->size() == header.size() &&
+            std::memcmp(written->data(), header.data(), header.size()) == 0);
+    const std::vector<std::uint8_t>* names = host.fileContent(namePath);
+    require(names != nullptr);
+    checkNameFileShape(*names, pupils);
+    require(std::memcmp(names->data(), pupilRecords.data(), pupilRecords.size()) == 0);
 }
 
 void checkClassFilesAgree(const host::MemoryHost& host)
 {
     for (const std::string& path : host.names(".")) {
         if (!path.ends_with(headerSuffix)) continue;
-        const std::vector<std::uint8_t> header = *host.fileBytes(path);
+        const std::vector<std::uint8_t>& header = *host.fileContent(path);
         // "name CR LF blank count blank CR LF", the name 5 bytes long.
         const std::string text(header.begin(), header.end());
         require(text.size() >= 12 && text.substr(5, 3) == "\r\n " && text.ends_with(" \r\n"));
@@ -110,8 +103,8 @@ void checkClassFilesAgree(const host::MemoryHost& host)
         const std::size_t pupils = static_cast<std::size_t>(std::stoi(count));
         require(pupils >= 1 && pupils <= static_cast<std::size_t>(pupilTableCapacity));
         const std::string namePath = path.substr(0, path.size() - nameSuffix.size()) + std::string(nameSuffix);
-        const std::optional<std::vector<std::uint8_t>> names = host.fileBytes(namePath);
-        require(names.has_value());
+        const std::vector<std::uint8_t>* names = host.fileContent(namePath);
+        require(names != nullptr);
         checkNameFileShape(*names, pupils);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/records.h"
@@ -10,6 +12,25 @@
 // Checks of the class files a conversion leaves on the in-memory host,
 // shared by the fuzz targets; each aborts when a check fails.
 namespace rur::fuzzing {
+
+// Pupil records as a name file must hold them, laid out here rather than
+// by the program's writer; those of all classes one after another.
+class PupilRecords {
+public:
+    void add(std::string_view surname, std::string_view firstName, std::string_view birthDate);
+    // Forgets the records and keeps the room they took.
+    void clear() { bytes_.clear(); }
+    std::size_t count() const { return bytes_.size() / static_cast<std::size_t>(namRecordLength); }
+    // The records of `pupils` pupils from the `first`-th (from 0).
+    std::span<const std::uint8_t> range(std::size_t first, std::size_t pupils) const
+    {
+        const auto length = static_cast<std::size_t>(namRecordLength);
+        return std::span<const std::uint8_t>(bytes_).subspan(first * length, pupils * length);
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
 
 // A name of a class file in the current directory ("5a___RUR.DAK").
 bool isClassFile(const std::string& path);
@@ -23,7 +44,7 @@ void checkOnlyClassFiles(const host::MemoryHost& host, const std::string& datenD
 // with the class name and the count, the name file with the pupils as its
 // first records and placeholders up to record 40.
 void checkClassFiles(const host::MemoryHost& host, const std::string& headerPath, const std::string& namePath,
-                     const std::string& className, const std::vector<PupilData>& pupils);
+                     const std::string& className, std::span<const std::uint8_t> pupilRecords);
 
 // Every header file in the current directory has its name file, whose
 // pupil records are as many as the header's count.

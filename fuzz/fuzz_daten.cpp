@@ -5,9 +5,9 @@
 // the how-manieth, which error) and the directory typed for DATEN.
 // Whatever the bytes: no crash, DATEN unchanged, every file closed, no file
 // anywhere but class files in the current directory, the progress told in
-// its order, and the class files told as done hold what was told; when no
-// failure took effect, the classes and pupils are those that DATEN's bytes
-// hold by the rules of the format.
+// its order, and each class's files, when told as done, hold what was
+// told; as long as no failure has taken effect, the classes and pupils are
+// those that DATEN's bytes hold by the rules of the format.
 //
 // Input: byte 0 the call that fails (or none), byte 1 which one of them,
 // byte 2 the error, byte 3 the length n of the typed directory (at most 31),
@@ -67,73 +67,12 @@ struct Interruptions final : rur::InterruptionHold {
     }
 };
 
-struct ConvertedClass {
-    std::string className;
-    std::string headerFile;
-    std::string nameFile;
-    std::vector<rur::PupilData> pupils;
-};
-
-// What the core tells, checked for its order as it comes.
-class RecordedProgress final : public rur::ConversionProgress {
-public:
-    explicit RecordedProgress(const Interruptions& interruptions) : interruptions_(interruptions) {}
-
-    void directoryRead(const rur::DirectoryScan& scan) override
-    {
-        require(!directoryRead_ && scan.classCount >= 1 && scan.classCount <= rur::classTableCapacity);
-        directoryRead_ = true;
-        scan_ = scan;
-    }
-    void listBegins() override
-    {
-        require(directoryRead_ && !listBegun_);
-        listBegun_ = true;
-    }
-    bool stopRequested() override
-    {
-        require(listBegun_ && interruptions_.depth == 0);
-        return false;
-    }
-    void pupilConverted(const rur::ClassEntry& entry, const rur::PupilData& pupil) override
-    {
-        require(listBegun_ && interruptions_.depth == 1 && pupil.birthDate.size() == 6);
-        if (pending_.pupils.empty()) {
-            pending_.className = entry.className;
-            pending_.pupils.reserve(static_cast<std::size_t>(entry.pupilCount));
-        }
-        require(pending_.className == entry.className && static_cast<int>(pending_.pupils.size()) < entry.pupilCount);
-        pending_.pupils.push_back(pupil);
-    }
-    void classConverted(const rur::ClassEntry& entry, const std::string& headerFile,
-                        const std::string& nameFile) override
-    {
-        require(interruptions_.depth == 1 && entry.className == pending_.className &&
-                static_cast<int>(pending_.pupils.size()) == entry.pupilCount);
-        pending_.headerFile = headerFile;
-        pending_.nameFile = nameFile;
-        converted.push_back(std::move(pending_));
-        pending_ = {};
-    }
-
-    const rur::DirectoryScan& scan() const { return scan_; }
-    bool listBegun() const { return listBegun_; }
-
-    std::vector<ConvertedClass> converted;
-
-private:
-    const Interruptions& interruptions_;
-    bool directoryRead_ = false;
-    bool listBegun_ = false;
-    rur::DirectoryScan scan_;
-    ConvertedClass pending_;
-};
-
-// The classes with pupils that DATEN's bytes hold by the rules of the
-// format, read here without the program's reader.
-struct ExpectedDaten {
-    int classCount = 0;
-    std::vector<ConvertedClass> classes;  // those with pupils, names with "_" for blanks
+// The classes that DATEN's bytes hold by the rules of the format, read
+// here without the program's reader: names (blanks as "_") and class
+// records.
+struct ExpectedClass {
+    std::string name;
+    int classRecord = 0;
 };
 
 // A record of DATEN, zeros past the end of the file.
@@ -148,15 +87,16 @@ public:
 
     std::uint8_t operator[](std::size_t at) const { return bytes_[at]; }
     std::size_t held() const { return held_; }
-    std::string text(std::size_t from, std::size_t to) const
+    std::string_view text(std::size_t from, std::size_t to) const
     {
-        return std::string(reinterpret_cast<const char*>(bytes_.data() + from), to - from);
+        return std::string_view(reinterpret_cast<const char*>(bytes_.data() + from), to - from);
     }
     // The first blank at or after `from`, or the end of the record.
     std::size_t blankFrom(std::size_t from) const
     {
         const void* blank = std::memchr(bytes_.data() + from, ' ', datenRecord - from);
-        return blank == nullptr ? datenRecord : static_cast<std::size_t>(static_cast<const std::uint8_t*>(blank) - bytes_.data());
+        return blank == nullptr ? datenRecord
+                                : static_cast<std::size_t>(static_cast<const std::uint8_t*>(blank) - bytes_.data());
     }
 
 private:
@@ -169,96 +109,177 @@ int numberOf(std::uint8_t high, std::uint8_t low)
     return high * 30 + low - 29;
 }
 
-rur::PupilData expectedPupil(const std::vector<std::uint8_t>& bytes, int number)
+std::vector<ExpectedClass> expectedClasses(const std::vector<std::uint8_t>& bytes)
 {
-    if (number < 1) return {"", "", "      "};
-    const RawRecord record(bytes, number);
-    const std::size_t first = record.blankFrom(6);
-    const std::size_t second = first < datenRecord ? record.blankFrom(first + 1) : datenRecord;
-    rur::PupilData pupil;
-    pupil.surname = record.text(6, first);
-    if (second > first + 1) pupil.firstName = record.text(first + 1, second);
-    pupil.birthDate = record.text(59, 65);
-    return pupil;
-}
-
-ExpectedDaten expectedDaten(const std::vector<std::uint8_t>& bytes)
-{
-    std::vector<std::pair<std::string, int>> classes;  // name, class record
+    std::vector<ExpectedClass> classes;
     bool ended = false;
     for (int number = 2; number <= 50 && !ended; ++number) {
         const RawRecord record(bytes, number);
         for (std::size_t entry = 0; entry < 31 && !ended; ++entry) {
             const std::size_t at = entry * 8;
-            ended = record[at + 5] == rur::listEndMarker || at + 5 >= record.held() || classes.size() == 50;
-            if (!ended) classes.emplace_back(record.text(at, at + 5), numberOf(record[at + 5], record[at + 6]));
+            ended = record[at + 5] == rur::listEndMarker || at + 5 >= record.held() ||
+                    classes.size() == rur::classTableCapacity;
+            if (!ended) {
+                std::string name(record.text(at, at + 5));
+                std::replace(name.begin(), name.end(), ' ', '_');
+                classes.push_back({std::move(name), numberOf(record[at + 5], record[at + 6])});
+            }
         }
     }
-    ExpectedDaten expected;
-    expected.classCount = static_cast<int>(classes.size());
-    for (auto& [name, classRecord] : classes) {
-        if (classRecord < 1) continue;
-        const RawRecord record(bytes, classRecord);
-        ConvertedClass converted;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        converted.className = name;
-        converted.pupils.reserve(rur::pupilTableCapacity);
-        for (std::size_t p = 0; p < 41 && record[62 + 4 * p] != rur::listEndMarker; ++p) {
-            converted.pupils.push_back(expectedPupil(bytes, numberOf(record[62 + 4 * p], record[63 + 4 * p])));
-        }
-        if (!converted.pupils.empty()) expected.classes.push_back(std::move(converted));
-    }
-    return expected;
+    return classes;
 }
 
-bool samePupils(const std::vector<rur::PupilData>& left, const std::vector<rur::PupilData>& right)
+// The pupils of a class record into `pupils`: for each, the surname up to
+// the first blank of its record, the first name up to the next, the birth
+// date; an unreadable record has empty names and a blank birth date.
+void addExpectedPupils(rur::fuzzing::PupilRecords& pupils, const std::vector<std::uint8_t>& bytes, int classRecord)
 {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](const auto& a, const auto& b) {
-        return a.surname == b.surname && a.firstName == b.firstName && a.birthDate == b.birthDate;
-    });
+    if (classRecord < 1) return;
+    const RawRecord list(bytes, classRecord);
+    for (std::size_t p = 0; p < rur::pupilTableCapacity && list[62 + 4 * p] != rur::listEndMarker; ++p) {
+        const int number = numberOf(list[62 + 4 * p], list[63 + 4 * p]);
+        if (number < 1) {
+            pupils.add("", "", "      ");
+            continue;
+        }
+        const RawRecord record(bytes, number);
+        const std::size_t first = record.blankFrom(6);
+        const std::size_t second = first < datenRecord ? record.blankFrom(first + 1) : datenRecord;
+        pupils.add(record.text(6, first), second > first + 1 ? record.text(first + 1, second) : std::string_view(),
+                   record.text(59, 65));
+    }
 }
 
 // The name a class file has in the current directory: the name itself,
 // else the first in sorted order that differs from it only in case.
-class HostNames {
-public:
-    explicit HostNames(const MemoryHost& host) : names_(host.names(".")) {}
+std::string hostName(const MemoryHost& host, const std::string& dosName)
+{
+    // Bytes from 128 up are the code page's letters; the others stay.
+    std::string name;
+    for (const char c : dosName) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (code < 128) {
+            name += c;
+        } else {
+            rur::cp437::appendUtf8(name, rur::cp437::toUnicode(code));
+        }
+    }
+    if (host.exists(name)) return name;
+    for (const std::string& candidate : host.names(".")) {
+        if (rur::sameNameIgnoringCase(candidate, name)) return candidate;
+    }
+    return name;
+}
 
-    std::string find(const std::string& dosName) const
+// Whether the failure of the schedule has come due; an interruption of a
+// call that is made again leaves no trace.
+bool failureTookEffect(const MemoryHost& host, const std::optional<rur::host::InjectedFailure>& failure)
+{
+    if (!failure) return false;
+    const int calls = host.calls(failure->call);
+    const bool due = failure->occurrence == 0 ? calls > 0 : calls >= failure->occurrence;
+    if (!due) return false;
+    const bool madeAgain = failure->call == HostCall::open || failure->call == HostCall::readAt ||
+                           failure->call == HostCall::writeAt || failure->call == HostCall::truncate ||
+                           failure->call == HostCall::stat;
+    return !(madeAgain && failure->error == MemoryHost::interruption && failure->occurrence != 0);
+}
+
+// What the core tells, checked as it comes: the order, the holds, and the
+// files of each class when it is done; while no failure has taken effect,
+// also that the class is the next one DATEN's bytes hold.
+class CheckedProgress final : public rur::ConversionProgress {
+public:
+    CheckedProgress(const MemoryHost& host, const std::optional<rur::host::InjectedFailure>& failure,
+                    const std::vector<std::uint8_t>& datenBytes, const Interruptions& interruptions)
+        : host_(host), failure_(failure), datenBytes_(datenBytes), interruptions_(interruptions),
+          expected_(expectedClasses(datenBytes))
     {
-        // Bytes from 128 up are the code page's letters; the others stay.
-        std::string name;
-        for (const char c : dosName) {
-            const auto code = static_cast<std::uint8_t>(c);
-            if (code < 128) {
-                name += c;
-            } else {
-                rur::cp437::appendUtf8(name, rur::cp437::toUnicode(code));
-            }
+    }
+
+    void directoryRead(const rur::DirectoryScan& scan) override
+    {
+        require(!directoryRead_ && scan.classCount >= 1 && scan.classCount <= rur::classTableCapacity);
+        if (!failureTookEffect(host_, failure_)) require(scan.classCount == static_cast<int>(expected_.size()));
+        directoryRead_ = true;
+        scan_ = scan;
+    }
+    void listBegins() override
+    {
+        require(directoryRead_ && !listBegun_);
+        listBegun_ = true;
+    }
+    bool stopRequested() override
+    {
+        require(listBegun_ && interruptions_.depth == 0 && pupils_ == 0);
+        ++classesAsked_;
+        return false;
+    }
+    void pupilConverted(const rur::ClassEntry& entry, const rur::PupilData& pupil) override
+    {
+        require(listBegun_ && interruptions_.depth == 1 && pupil.birthDate.size() == 6);
+        require(pupils_ < entry.pupilCount && entry.pupilCount <= rur::pupilTableCapacity);
+        if (pupils_ == 0) records_.clear();
+        records_.add(pupil.surname, pupil.firstName, pupil.birthDate);
+        ++pupils_;
+    }
+    void classConverted(const rur::ClassEntry& entry, const std::string& headerFile,
+                        const std::string& nameFile) override
+    {
+        require(interruptions_.depth == 1 && pupils_ == entry.pupilCount);
+        rur::fuzzing::checkClassFiles(host_, hostName(host_, headerFile), hostName(host_, nameFile), entry.className,
+                                      records_.range(0, records_.count()));
+        if (!failureTookEffect(host_, failure_)) {
+            // The classes before without pupils have no files.
+            while (nextExpected_ < expected_.size() && !hasPupils(expected_[nextExpected_])) ++nextExpected_;
+            require(nextExpected_ < expected_.size() && classesAsked_ == nextExpected_ + 1);
+            const ExpectedClass& expected = expected_[nextExpected_];
+            require(entry.className == expected.name);
+            expectedRecords_.clear();
+            addExpectedPupils(expectedRecords_, datenBytes_, expected.classRecord);
+            require(std::ranges::equal(records_.range(0, records_.count()),
+                                       expectedRecords_.range(0, expectedRecords_.count())));
+            ++nextExpected_;
         }
-        if (std::binary_search(names_.begin(), names_.end(), name)) return name;
-        for (const std::string& candidate : names_) {
-            if (rur::sameNameIgnoringCase(candidate, name)) return candidate;
+        ++converted_;
+        pupils_ = 0;
+    }
+
+    bool listBegun() const { return listBegun_; }
+    int converted() const { return converted_; }
+    const std::vector<ExpectedClass>& expected() const { return expected_; }
+    // The classes with pupils that DATEN holds after those converted.
+    std::vector<const ExpectedClass*> expectedLeft() const
+    {
+        std::vector<const ExpectedClass*> left;
+        for (std::size_t c = nextExpected_; c < expected_.size(); ++c) {
+            if (hasPupils(expected_[c])) left.push_back(&expected_[c]);
         }
-        return name;
+        return left;
     }
 
 private:
-    std::vector<std::string> names_;
-};
+    bool hasPupils(const ExpectedClass& expected) const
+    {
+        if (expected.classRecord < 1) return false;
+        return RawRecord(datenBytes_, expected.classRecord)[62] != rur::listEndMarker;
+    }
 
-// Whether the failure of the schedule came due during the run; an
-// interruption of a call that is made again leaves no trace.
-bool failureTookEffect(const MemoryHost& host, const rur::host::InjectedFailure& failure)
-{
-    const int calls = host.calls(failure.call);
-    const bool due = failure.occurrence == 0 ? calls > 0 : calls >= failure.occurrence;
-    if (!due) return false;
-    const bool madeAgain = failure.call == HostCall::open || failure.call == HostCall::readAt ||
-                           failure.call == HostCall::writeAt || failure.call == HostCall::truncate ||
-                           failure.call == HostCall::stat;
-    return !(madeAgain && failure.error == MemoryHost::interruption && failure.occurrence != 0);
-}
+    const MemoryHost& host_;
+    const std::optional<rur::host::InjectedFailure>& failure_;
+    const std::vector<std::uint8_t>& datenBytes_;
+    const Interruptions& interruptions_;
+    const std::vector<ExpectedClass> expected_;
+    bool directoryRead_ = false;
+    bool listBegun_ = false;
+    rur::DirectoryScan scan_;
+    int pupils_ = 0;
+    int converted_ = 0;
+    std::size_t classesAsked_ = 0;
+    std::size_t nextExpected_ = 0;
+    rur::fuzzing::PupilRecords records_;
+    rur::fuzzing::PupilRecords expectedRecords_;
+};
 
 }  // namespace
 
@@ -287,7 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     rur::ProgramState state;
     Interruptions interruptions;
-    RecordedProgress progress(interruptions);
+    CheckedProgress progress(host, failure, datenBytes, interruptions);
     std::optional<rur::ConversionResult> result;
     {
         rur::DosFiles files(host, state.lastError);
@@ -299,84 +320,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         files.closeAll();
         require(files.openCount() == 0 && interruptions.depth == 0);
     }
-    const bool undisturbed = !failure || !failureTookEffect(host, *failure);
+    const bool undisturbed = !failureTookEffect(host, failure);
     host.clearFailures();
     rur::fuzzing::checkOnlyClassFiles(host, "Daten", "Daten/DATEN", datenBytes);
     if (!result) {
         require(!undisturbed);
         return 0;
     }
-
-    // The files of the classes told as done, where no later class and no
-    // failed one took either name.
-    const HostNames onHost(host);
-    struct Written {
-        std::string headerPath;
-        std::string namePath;
-        const ConvertedClass* converted;
-    };
-    std::vector<Written> lastWritten;
-    const auto dropWriters = [&](const std::string& headerPath, const std::string& namePath) {
-        std::erase_if(lastWritten, [&](const Written& w) { return w.headerPath == headerPath || w.namePath == namePath; });
-    };
-    for (const ConvertedClass& converted : progress.converted) {
-        const std::string headerPath = onHost.find(converted.headerFile);
-        const std::string namePath = onHost.find(converted.nameFile);
-        dropWriters(headerPath, namePath);
-        lastWritten.push_back({headerPath, namePath, &converted});
-    }
-    if (result->end == rur::ConversionEnd::failed) {
-        require(state.lastError != rur::err::none && !result->failedFile.empty());
-        const std::string& failed = result->failedFile;
-        if (failed.ends_with("RUR.DAK") || failed.ends_with("RUR.NAM")) {
-            const std::string stem = failed.substr(0, failed.size() - 3);
-            dropWriters(onHost.find(stem + "DAK"), onHost.find(stem + "NAM"));
-        }
-    }
-    for (const Written& written : lastWritten) {
-        rur::fuzzing::checkClassFiles(host, written.headerPath, written.namePath, written.converted->className,
-                                      written.converted->pupils);
-    }
-
     switch (result->end) {
     case rur::ConversionEnd::finished:
         require(progress.listBegun());
-        for (int s = 1; s <= progress.scan().classCount; ++s) {
-            const rur::ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
-            require(entry.pupilCount >= 0 && entry.pupilCount <= rur::pupilTableCapacity);
-        }
         // A directory that could not be listed leaves names as typed, which
         // can pair a header with another class's name file.
         if (!failure || (failure->call != HostCall::listDirectory && failure->call != HostCall::pathKind)) {
             rur::fuzzing::checkClassFilesAgree(host);
         }
+        if (undisturbed) require(progress.expectedLeft().empty());
         break;
     case rur::ConversionEnd::stopped: std::abort();  // nobody asked to stop
-    case rur::ConversionEnd::noClasses: require(progress.converted.empty() && !progress.listBegun()); break;
-    case rur::ConversionEnd::failed: break;
-    }
-    if (!undisturbed) return 0;
-
-    // Nothing failed that the program could notice: the conversion is that
-    // of the format's rules, up to a class whose name cannot be a file name.
-    const ExpectedDaten expected = expectedDaten(datenBytes);
-    require(progress.converted.size() <= expected.classes.size());
-    for (std::size_t c = 0; c < progress.converted.size(); ++c) {
-        require(progress.converted[c].className == expected.classes[c].className &&
-                samePupils(progress.converted[c].pupils, expected.classes[c].pupils));
-    }
-    switch (result->end) {
-    case rur::ConversionEnd::finished:
-        require(progress.scan().classCount == expected.classCount &&
-                progress.converted.size() == expected.classes.size());
+    case rur::ConversionEnd::noClasses:
+        require(progress.converted() == 0 && !progress.listBegun());
+        if (undisturbed) require(progress.expected().empty());
         break;
-    case rur::ConversionEnd::noClasses: require(expected.classCount == 0); break;
     case rur::ConversionEnd::failed:
-        require(state.lastError == rur::err::badFileName && progress.converted.size() < expected.classes.size() &&
-                result->failedFile ==
-                    rur::classHeaderFileName(expected.classes[progress.converted.size()].className, ""));
+        require(state.lastError != rur::err::none && !result->failedFile.empty());
+        // Nothing failed that the program could notice: a class name that
+        // cannot be a file name ended the run.
+        if (undisturbed) {
+            const std::vector<const ExpectedClass*> left = progress.expectedLeft();
+            require(state.lastError == rur::err::badFileName && !left.empty() &&
+                    result->failedFile == rur::classHeaderFileName(left.front()->name, ""));
+        }
         break;
-    case rur::ConversionEnd::stopped: break;
     }
     return 0;
 }

@@ -16,7 +16,7 @@ ConversionResult failure(std::string fileName)
 // Writes the class files of one class. False on a failure of opening,
 // writing or closing either file, so that no short file passes for a
 // complete one.
-bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassEntry& entry,
+bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassEntry& entry, PupilRecordWriter& writer,
                   ConversionProgress& progress, InterruptionHold& interruptions, std::string& failedFile)
 {
     // Ctrl+C and the like wait until both files of the class are whole; a
@@ -32,7 +32,6 @@ bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassE
         return false;
     }
     failedFile = nameFile;
-    PupilRecordWriter writer;
     if (!succeeds([&] { return writer.open(files, nameFile); })) return false;
     for (int p = 1; p <= entry.pupilCount; ++p) {
         const PupilData pupil = readPupil(daten, state.pupilTable[static_cast<std::size_t>(p)]);
@@ -74,13 +73,17 @@ ConversionResult convertDaten(ProgramState& state, DosFiles& files, std::string_
     progress.listBegins();
     // The current directory is listed once for all the class files.
     const KeptListings listed(files);
+    // One writer for all classes: its records' room is made once.
+    PupilRecordWriter writer;
     for (int s = 1; s <= scan.classCount; ++s) {
         if (progress.stopRequested()) return {ConversionEnd::stopped, {}};
         ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
         entry.pupilCount = static_cast<std::int16_t>(readPupilList(state, *daten, s));
         if (entry.pupilCount == 0) continue;
         std::string failedFile;
-        if (!convertClass(state, files, *daten, entry, progress, interruptions, failedFile)) return failure(failedFile);
+        if (!convertClass(state, files, *daten, entry, writer, progress, interruptions, failedFile)) {
+            return failure(failedFile);
+        }
     }
     return {ConversionEnd::finished, {}};
 }

@@ -34,10 +34,10 @@ struct OpenFile {
     std::size_t recordLength = 0;
     long nextRecord = 1;
     std::uint64_t textOffset = 0;
+    std::uint64_t sizeAtOpening = 0;
     std::vector<std::uint8_t> readBuffer;  // kept across record reads
-    std::map<std::uint64_t, Block> blocks;
+    std::vector<Block> blocks;             // by index, as far as read
     std::optional<std::uint64_t> knownEnd;  // where a block read found the file to end
-    std::unique_ptr<std::uint8_t[]> blockBuffer;
 };
 
 OpenFile openedFile(int hostFile, FileKind kind, bool writable, std::size_t recordLength)
@@ -88,48 +88,71 @@ bool isWriting(host::OpenMode mode)
     return mode != host::OpenMode::readExisting;
 }
 
+// Reads a block of the file into `block`. The read asks for one byte more
+// than the file held at its opening (a whole block at most), so that a
+// small file costs no block's worth of memory and its end shows at once; a
+// file grown since is read on to the end of the block.
+bool readBlock(host::Host& host, OpenFile& open, std::uint64_t index, Block& block)
+{
+    const std::uint64_t blockStart = index * blockSize;
+    const std::uint64_t expected = open.sizeAtOpening > blockStart ? open.sizeAtOpening - blockStart : 0;
+    std::size_t asked = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, expected + 1));
+    std::size_t filled = 0;
+    for (;;) {
+        block.bytes.resize(asked);
+        const std::span<std::uint8_t> into(block.bytes.data() + filled, asked - filled);
+        const host::TransferResult got =
+            retried(host, [&] { return host.readAt(open.hostFile, into, blockStart + filled); });
+        if (got.error != 0) {
+            block.bytes.clear();
+            return false;
+        }
+        filled += std::min(got.count, into.size());
+        if (got.count < into.size() || filled == blockSize) break;
+        asked = blockSize;
+    }
+    block.bytes.resize(filled);
+    if (filled < blockSize) open.knownEnd = blockStart + filled;
+    return true;
+}
+
 // The record at `offset` put together from the file's blocks, reading
-// those not read before; how many of its bytes the file holds. Nothing when
-// a block cannot be read or lies beyond those kept.
+// those not read before; how many of its bytes the file holds. Nothing,
+// and `record` untouched, when a block cannot be read or lies beyond those
+// kept.
 std::optional<std::size_t> recordFromBlocks(host::Host& host, OpenFile& open, std::uint64_t offset,
                                             std::span<std::uint8_t> record)
 {
     const std::uint64_t first = offset / blockSize;
     const std::uint64_t last = (offset + record.size() - 1) / blockSize;
     if (last >= blocksKeptAtMost) return std::nullopt;
-    std::vector<std::uint8_t>& bytes = open.readBuffer;
-    bytes.assign(record.size(), 0);
+    if (open.blocks.size() <= last) open.blocks.resize(static_cast<std::size_t>(last + 1));
+    for (std::uint64_t index = first; index <= last; ++index) {
+        Block& block = open.blocks[static_cast<std::size_t>(index)];
+        if (block.failed) return std::nullopt;
+        if (block.read) continue;
+        block.read = true;
+        if (open.knownEnd && index * blockSize >= *open.knownEnd) continue;
+        if (!readBlock(host, open, index, block)) {
+            // The record alone may still be readable, and gives its own error if not.
+            block.failed = true;
+            return std::nullopt;
+        }
+    }
     std::size_t held = 0;  // bytes of the record the file holds, from its start
     for (std::uint64_t index = first; index <= last; ++index) {
-        Block& block = open.blocks[index];
-        if (block.failed) return std::nullopt;
+        const Block& block = open.blocks[static_cast<std::size_t>(index)];
         const std::uint64_t blockStart = index * blockSize;
-        if (!block.read && open.knownEnd && blockStart >= *open.knownEnd) block.read = true;
-        if (!block.read) {
-            block.read = true;
-            // Read into a buffer left as it is, and keep only what came.
-            if (!open.blockBuffer) open.blockBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(blockSize);
-            const std::span<std::uint8_t> into(open.blockBuffer.get(), blockSize);
-            const host::TransferResult got =
-                retried(host, [&] { return host.readAt(open.hostFile, into, index * blockSize); });
-            if (got.error != 0) {
-                // The record alone may still be readable, and gives its own error if not.
-                block.failed = true;
-                return std::nullopt;
-            }
-            block.bytes.assign(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(std::min(got.count, blockSize)));
-            if (block.bytes.size() < blockSize) open.knownEnd = blockStart + block.bytes.size();
-        }
         const std::uint64_t from = std::max(offset, blockStart);
         const std::uint64_t to = std::min<std::uint64_t>(offset + record.size(), blockStart + block.bytes.size());
         if (from >= to) break;  // the file ends before this part of the record
         std::copy(block.bytes.begin() + static_cast<std::ptrdiff_t>(from - blockStart),
                   block.bytes.begin() + static_cast<std::ptrdiff_t>(to - blockStart),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(from - offset));
+                  record.begin() + static_cast<std::ptrdiff_t>(from - offset));
         held = static_cast<std::size_t>(to - offset);
         if (block.bytes.size() < blockSize) break;  // the file ends in this block
     }
-    std::copy(bytes.begin(), bytes.end(), record.begin());
+    std::fill(record.begin() + static_cast<std::ptrdiff_t>(held), record.end(), std::uint8_t{0});
     return held;
 }
 
@@ -165,7 +188,8 @@ DosFiles::~DosFiles()
     closeAll();
 }
 
-std::optional<int> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied)
+std::optional<int> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied,
+                                       std::uint64_t* sizeAtOpening)
 {
     ListingCache* const listings = isWriting(mode) && files_->listings ? &*files_->listings : nullptr;
     const MappedPath mapped = mapDosPath(host_, dosPath, listings);
@@ -196,6 +220,7 @@ std::optional<int> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode
     if (status.kind != host::FileKind::regular) return refuse(err::pathFileAccessError);
     if (isWriting(mode) && status.linkCount != 1) return refuse(err::pathFileAccessError);
     if (listings != nullptr) listings->noteCreated(mapped.hostPath);
+    if (sizeAtOpening != nullptr) *sizeAtOpening = emptied ? 0 : status.size;
     // A file just created is empty already.
     if (emptied && status.size != 0) {
         const int error = retried(host_, [&] { return host_.truncate(opened.file, 0); });
@@ -251,10 +276,13 @@ std::optional<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int
         return std::nullopt;
     }
     const bool writable = access == RecordAccess::readWrite;
+    std::uint64_t size = 0;
     const std::optional<int> opened =
-        openOnHost(dosPath, writable ? host::OpenMode::readWriteCreate : host::OpenMode::readExisting, false);
+        openOnHost(dosPath, writable ? host::OpenMode::readWriteCreate : host::OpenMode::readExisting, false, &size);
     if (!opened) return std::nullopt;
-    return files_->add(openedFile(*opened, FileKind::records, writable, static_cast<std::size_t>(recordLength)));
+    OpenFile file = openedFile(*opened, FileKind::records, writable, static_cast<std::size_t>(recordLength));
+    file.sizeAtOpening = size;
+    return files_->add(std::move(file));
 }
 
 bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> record, std::size_t* fromFile)

@@ -82,8 +82,10 @@ private:
     struct OpenFiles;
 
     // The host's handle of the file, checked (and emptied when asked) as
-    // the class comment says; nothing after a recorded failure.
-    std::optional<int> openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied);
+    // the class comment says; nothing after a recorded failure. The size the
+    // file had goes to `sizeAtOpening` when given.
+    std::optional<int> openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied,
+                                  std::uint64_t* sizeAtOpening = nullptr);
     // Writes all bytes, also when the host moves them piece by piece; the
     // bytes moved before a failure go to `written` when given.
     bool writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std::uint64_t offset, std::uint64_t* written);

@@ -140,9 +140,16 @@ bool MemoryHost::exists(const std::string& path) const
 
 std::optional<std::vector<std::uint8_t>> MemoryHost::fileBytes(const std::string& path) const
 {
+    const std::vector<std::uint8_t>* content = fileContent(path);
+    if (content == nullptr) return std::nullopt;
+    return *content;
+}
+
+const std::vector<std::uint8_t>* MemoryHost::fileContent(const std::string& path) const
+{
     const std::shared_ptr<Node> node = lookUp(path, true);
-    if (!node || node->kind != Node::Kind::file) return std::nullopt;
-    return node->bytes;
+    if (!node || node->kind != Node::Kind::file) return nullptr;
+    return &node->bytes;
 }
 
 std::vector<std::string> MemoryHost::names(const std::string& directory) const

@@ -61,6 +61,9 @@ public:
     bool exists(const std::string& path) const;  // without following a link
     // The bytes of a file, following links; nullopt when there is none.
     std::optional<std::vector<std::uint8_t>> fileBytes(const std::string& path) const;
+    // The same without a copy; null when there is no such file. Valid until
+    // the file system changes.
+    const std::vector<std::uint8_t>* fileContent(const std::string& path) const;
     // The names in a directory, sorted.
     std::vector<std::string> names(const std::string& directory) const;
     // Every file below the current directory and elsewhere, by path, sorted.
