@@ -50,12 +50,13 @@ void checkNameFileShape(const std::vector<std::uint8_t>& bytes, std::size_t pupi
 
 void PupilRecords::add(std::string_view surname, std::string_view firstName, std::string_view birthDate)
 {
-    const std::size_t start = bytes_.size();
-    bytes_.resize(start + static_cast<std::size_t>(namRecordLength), 0);
-    std::uint8_t* record = bytes_.data() + start;
+    require(count_ < static_cast<std::size_t>(pupilTableCapacity));
+    std::uint8_t* record = bytes_.data() + count_ * static_cast<std::size_t>(namRecordLength);
+    std::memset(record, 0, static_cast<std::size_t>(namRecordLength));
     placeField(record + namField::surname, surname, namField::surnameWidth);
     placeField(record + namField::firstName, firstName, namField::firstNameWidth);
     placeField(record + namField::birthDate, birthDate, namField::birthDateWidth);
+    ++count_;
 }
 
 bool isClassFile(const std::string& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,19 +18,19 @@ namespace rur::fuzzing {
 // by the program's writer; those of all classes one after another.
 class PupilRecords {
 public:
+    // Adds one; a class holds no more than the pupil table.
     void add(std::string_view surname, std::string_view firstName, std::string_view birthDate);
-    // Forgets the records and keeps the room they took.
-    void clear() { bytes_.clear(); }
-    std::size_t count() const { return bytes_.size() / static_cast<std::size_t>(namRecordLength); }
-    // The records of `pupils` pupils from the `first`-th (from 0).
-    std::span<const std::uint8_t> range(std::size_t first, std::size_t pupils) const
+    std::size_t count() const { return count_; }
+    // Forgets the records.
+    void clear() { count_ = 0; }
+    std::span<const std::uint8_t> bytes() const
     {
-        const auto length = static_cast<std::size_t>(namRecordLength);
-        return std::span<const std::uint8_t>(bytes_).subspan(first * length, pupils * length);
+        return std::span<const std::uint8_t>(bytes_).first(count_ * static_cast<std::size_t>(namRecordLength));
     }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::array<std::uint8_t, static_cast<std::size_t>(pupilTableCapacity * namRecordLength)> bytes_{};
+    std::size_t count_ = 0;
 };
 
 // A name of a class file in the current directory ("5a___RUR.DAK").

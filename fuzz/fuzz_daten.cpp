@@ -228,7 +228,7 @@ public:
     {
         require(interruptions_.depth == 1 && pupils_ == entry.pupilCount);
         rur::fuzzing::checkClassFiles(host_, hostName(host_, headerFile), hostName(host_, nameFile), entry.className,
-                                      records_.range(0, records_.count()));
+                                      records_.bytes());
         if (!failureTookEffect(host_, failure_)) {
             // The classes before without pupils have no files.
             while (nextExpected_ < expected_.size() && !hasPupils(expected_[nextExpected_])) ++nextExpected_;
@@ -237,8 +237,8 @@ public:
             require(entry.className == expected.name);
             expectedRecords_.clear();
             addExpectedPupils(expectedRecords_, datenBytes_, expected.classRecord);
-            require(std::ranges::equal(records_.range(0, records_.count()),
-                                       expectedRecords_.range(0, expectedRecords_.count())));
+            require(std::ranges::equal(records_.bytes(),
+                                       expectedRecords_.bytes()));
             ++nextExpected_;
         }
         ++converted_;

@@ -1,6 +1,7 @@
 #include "convert/class_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/number_text.h"
@@ -27,6 +28,15 @@ bool isSafeClassFileName(std::string_view fileName)
 }
 
 
+// The first `width` bytes of the text at `offset` of a record, blanks after them.
+void placeField(std::uint8_t* record, int offset, int width, std::string_view text)
+{
+    std::uint8_t* const field = record + offset;
+    const std::size_t taken = std::min(text.size(), static_cast<std::size_t>(width));
+    if (taken > 0) std::memcpy(field, text.data(), taken);
+    std::memset(field + taken, ' ', static_cast<std::size_t>(width) - taken);
+}
+
 }  // namespace
 
 void replaceClassNameBlanks(ClassEntry& entry)
@@ -49,10 +59,7 @@ std::string nameFileName(const std::string& headerFileName)
 
 void assignField(NamRecord& record, int offset, int width, std::string_view text)
 {
-    const auto field = record.bytes.begin() + offset;
-    const std::size_t taken = std::min(text.size(), static_cast<std::size_t>(width));
-    std::copy_n(text.begin(), taken, field);
-    std::fill(field + static_cast<std::ptrdiff_t>(taken), field + width, std::uint8_t{' '});
+    placeField(record.bytes.data(), offset, width, text);
 }
 
 NamRecord placeholderRecord()
@@ -106,10 +113,15 @@ bool PupilRecordWriter::write(const PupilData& pupil)
 {
     if (files_ == nullptr) return false;
     if (!file_.isOpen()) return files_->fail(err::invalidArgument);
-    const NamRecord record = pupilRecord(pupil);
-    const std::size_t at = pupils_ * record.bytes.size();
-    if (records_.size() < at + record.bytes.size()) records_.resize(at + record.bytes.size());
-    std::copy(record.bytes.begin(), record.bytes.end(), records_.begin() + static_cast<std::ptrdiff_t>(at));
+    // The record is laid out in its place among the others.
+    constexpr auto length = static_cast<std::size_t>(namRecordLength);
+    const std::size_t at = pupils_ * length;
+    if (records_.size() < at + length) records_.resize(at + length);
+    const auto record = records_.begin() + static_cast<std::ptrdiff_t>(at);
+    std::fill(record, record + static_cast<std::ptrdiff_t>(length), std::uint8_t{0});
+    placeField(&*record, namField::surname, namField::surnameWidth, pupil.surname);
+    placeField(&*record, namField::firstName, namField::firstNameWidth, pupil.firstName);
+    placeField(&*record, namField::birthDate, namField::birthDateWidth, pupil.birthDate);
     ++pupils_;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "convert/daten_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rur {
 namespace {
@@ -20,10 +21,11 @@ constexpr int birthDateStart = 59;
 constexpr int birthDateBytes = 6;
 constexpr std::uint8_t blank = 32;
 
+// Whole runs of bytes are copied and searched at once: this is done for
+// every pupil.
 std::string bytesOf(const DatenFile& daten, int from, int count)
 {
-    const auto start = daten.buffer().begin() + from;
-    return std::string(start, start + count);
+    return std::string(reinterpret_cast<const char*>(daten.buffer().data() + from), static_cast<std::size_t>(count));
 }
 
 // The offset of the first blank at or after `from`; a record without one
@@ -31,7 +33,9 @@ std::string bytesOf(const DatenFile& daten, int from, int count)
 int blankFrom(const DatenFile& daten, int from)
 {
     const auto& record = daten.buffer();
-    return static_cast<int>(std::find(record.begin() + from, record.end(), blank) - record.begin());
+    const void* found = std::memchr(record.data() + from, blank, record.size() - static_cast<std::size_t>(from));
+    return found == nullptr ? static_cast<int>(record.size())
+                            : static_cast<int>(static_cast<const std::uint8_t*>(found) - record.data());
 }
 
 }  // namespace

@@ -283,8 +283,12 @@ TransferResult MemoryHost::writeAt(int file, std::span<const std::uint8_t> bytes
     }
     std::vector<std::uint8_t>& content = open->node->bytes;
     const std::size_t start = static_cast<std::size_t>(offset);
-    if (content.size() < start + count) content.resize(start + count, 0);
-    std::copy_n(bytes.begin(), count, content.begin() + static_cast<std::ptrdiff_t>(start));
+    if (start == content.size()) {
+        content.insert(content.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));  // appended
+    } else {
+        if (content.size() < start + count) content.resize(start + count, 0);
+        std::copy_n(bytes.begin(), count, content.begin() + static_cast<std::ptrdiff_t>(start));
+    }
     bytesWritten_ += count;
     return {count, 0};
 }
