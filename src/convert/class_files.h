@@ -47,6 +47,8 @@ public:
     bool open(DosFiles& files, const std::string& nameFileName);
     bool write(const PupilData& pupil);
     bool close();
+    // Closes the file without a word, after a failure; the room stays.
+    void abandon() { file_.abandon(); }
 
 private:
     DosFiles* files_ = nullptr;

@@ -32,6 +32,11 @@ bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassE
         return false;
     }
     failedFile = nameFile;
+    // A name file that failed is closed while interruptions still wait.
+    struct AbandonedOnReturn {
+        PupilRecordWriter& writer;
+        ~AbandonedOnReturn() { writer.abandon(); }
+    } const abandoned{writer};
     if (!succeeds([&] { return writer.open(files, nameFile); })) return false;
     for (int p = 1; p <= entry.pupilCount; ++p) {
         const PupilData pupil = readPupil(daten, state.pupilTable[static_cast<std::size_t>(p)]);

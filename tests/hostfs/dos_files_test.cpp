@@ -386,6 +386,37 @@ TEST(DosFilesOnAnyHost, RecordsReadThroughBlocksAreExact)
     }
 }
 
+// A block is read as far as the file reached at its opening, and on from
+// there when the file has grown since: no record misses bytes it holds.
+TEST(DosFilesOnAnyHost, ARecordFileGrownSinceItsOpeningIsReadToItsNewEnd)
+{
+    const Bytes content = counting(2000);
+    host::MemoryHost memory;
+    memory.addFile("DATEN", Bytes(content.begin(), content.begin() + 1000));
+    ErrorNumber lastError = err::none;
+    DosFiles files(memory, lastError);
+    const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
+    ASSERT_TRUE(file);
+
+    const host::OpenResult writer = memory.open("DATEN", host::OpenMode::readWriteCreate);
+    ASSERT_EQ(writer.error, 0);
+    const std::span<const std::uint8_t> more(content.data() + 1000, 1000);
+    ASSERT_EQ(memory.writeAt(writer.file, more, 1000).count, 1000u);
+    memory.close(writer.file);
+
+    Bytes record(255, 0xEE);
+    std::size_t fromFile = 0;
+    EXPECT_TRUE(files.readRecord(*file, 5, record, &fromFile));  // bytes 1020 to 1274
+    EXPECT_EQ(record, Bytes(content.begin() + 1020, content.begin() + 1275));
+    EXPECT_EQ(fromFile, 255u);
+    EXPECT_TRUE(files.readRecord(*file, 8, record, &fromFile));  // 1785 to 2039: the file ends at 2000
+    Bytes last(content.begin() + 1785, content.end());
+    last.resize(255, 0);
+    EXPECT_EQ(record, last);
+    EXPECT_EQ(fromFile, 215u);
+    EXPECT_EQ(lastError, err::none);
+}
+
 // A record in a block that could not be read is read alone, every time.
 TEST(DosFilesOnAnyHost, ARecordWhoseReadFailsHasItsOwnError)
 {
