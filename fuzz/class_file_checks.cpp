@@ -7,17 +7,14 @@
 #include <optional>
 #include <string_view>
 
+#include "fuzz_support.h"
+
 namespace rur::fuzzing {
 namespace {
 
 constexpr std::size_t placeholders = 40;
 constexpr std::string_view headerSuffix = "RUR.DAK";
 constexpr std::string_view nameSuffix = "RUR.NAM";
-
-void require(bool holds)
-{
-    if (!holds) std::abort();
-}
 
 // The text's first `width` bytes at `field`, blanks after them.
 void placeField(std::uint8_t* field, std::string_view text, std::size_t width)

@@ -23,13 +23,14 @@
 #include "convert/conversion_dialog.h"
 #include "convert/program_state.h"
 #include "fuzz_device.h"
+#include "fuzz_support.h"
 #include "hostfs/dos_files.h"
-#include "hostfs/host_errors.h"
 #include "hostfs/memory_host.h"
 
 namespace {
 
 using rur::host::HostCall;
+using rur::fuzzing::require;
 using rur::host::MemoryHost;
 
 constexpr std::size_t headerBytes = 5;
@@ -37,19 +38,6 @@ constexpr std::size_t keyBytesAtMost = 2048;
 // Polls beyond the keys given: the ESC after them ends every wait at once,
 // so a dialog still polling this long after is waiting without end.
 constexpr std::size_t pollsAfterTheKeys = 10000;
-
-void require(bool holds)
-{
-    if (!holds) std::abort();
-}
-
-int errorOf(std::uint8_t choice)
-{
-    const auto table = rur::hostErrorTable();
-    const std::size_t index = choice % (table.size() + 2);
-    if (index < table.size()) return table[index].hostError;
-    return index == table.size() ? MemoryHost::interruption : MemoryHost::unknownCode;
-}
 
 // The fuzz console, counting its polls.
 class BoundedDevice final : public rur::fuzzing::FuzzDevice {
@@ -65,16 +53,6 @@ public:
 private:
     std::size_t polls_ = 0;
     std::size_t pollsAtMost_;
-};
-
-struct Interruptions final : rur::InterruptionHold {
-    int depth = 0;
-    void hold() override { ++depth; }
-    void release() override
-    {
-        require(depth > 0);
-        --depth;
-    }
 };
 
 bool textAt(const rur::ScreenBuffer& screen, int row, int column, std::string_view text)
@@ -109,14 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.setHomeDirectory(std::string("Daten"));
     const std::uint8_t callChoice = data[0] % 10;
     if (callChoice < 9) {
-        host.inject({static_cast<HostCall>(callChoice), "", data[1] % 16, errorOf(data[2])});
+        host.inject({static_cast<HostCall>(callChoice), "", data[1] % 16, rur::fuzzing::scheduledError(data[2])});
     }
 
     BoundedDevice device(keys, keyLength);
     rur::ProgramState state;
     rur::TextConsole console(device, state.lastError);
     console.setColours(state.colours.textFg, state.colours.textBg);
-    Interruptions interruptions;
+    rur::fuzzing::CountingHold interruptions;
     rur::ConversionOutcome outcome = rur::ConversionOutcome::cancelled;
     {
         rur::DosFiles files(host, state.lastError);

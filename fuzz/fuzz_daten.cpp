@@ -24,48 +24,24 @@
 
 #include "base/cp437.h"
 #include "class_file_checks.h"
+#include "fuzz_support.h"
 #include "convert/class_files.h"
 #include "convert/conversion_core.h"
 #include "convert/daten_location.h"
 #include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 #include "hostfs/dos_path.h"
-#include "hostfs/host_errors.h"
 #include "hostfs/memory_host.h"
 
 namespace {
 
 using rur::host::HostCall;
+using rur::fuzzing::require;
 using rur::host::MemoryHost;
 
 constexpr std::size_t headerBytes = 4;
 constexpr std::size_t typedAtMost = 31;
 constexpr int datenRecord = 255;
-
-void require(bool holds)
-{
-    if (!holds) std::abort();
-}
-
-// The error of the schedule: one of the table's codes, an interruption, or
-// a code no table knows.
-int errorOf(std::uint8_t choice)
-{
-    const auto table = rur::hostErrorTable();
-    const std::size_t index = choice % (table.size() + 2);
-    if (index < table.size()) return table[index].hostError;
-    return index == table.size() ? MemoryHost::interruption : MemoryHost::unknownCode;
-}
-
-struct Interruptions final : rur::InterruptionHold {
-    int depth = 0;
-    void hold() override { ++depth; }
-    void release() override
-    {
-        require(depth > 0);
-        --depth;
-    }
-};
 
 // The classes that DATEN's bytes hold by the rules of the format, read
 // here without the program's reader: names (blanks as "_") and class
@@ -191,7 +167,7 @@ bool failureTookEffect(const MemoryHost& host, const std::optional<rur::host::In
 class CheckedProgress final : public rur::ConversionProgress {
 public:
     CheckedProgress(const MemoryHost& host, const std::optional<rur::host::InjectedFailure>& failure,
-                    const std::vector<std::uint8_t>& datenBytes, const Interruptions& interruptions)
+                    const std::vector<std::uint8_t>& datenBytes, const rur::fuzzing::CountingHold& interruptions)
         : host_(host), failure_(failure), datenBytes_(datenBytes), interruptions_(interruptions),
           expected_(expectedClasses(datenBytes))
     {
@@ -268,7 +244,7 @@ private:
     const MemoryHost& host_;
     const std::optional<rur::host::InjectedFailure>& failure_;
     const std::vector<std::uint8_t>& datenBytes_;
-    const Interruptions& interruptions_;
+    const rur::fuzzing::CountingHold& interruptions_;
     const std::vector<ExpectedClass> expected_;
     bool directoryRead_ = false;
     bool listBegun_ = false;
@@ -297,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t callChoice = data[0] % 10;
     std::optional<rur::host::InjectedFailure> failure;
     if (callChoice < 9) {
-        failure = rur::host::InjectedFailure{static_cast<HostCall>(callChoice), "", data[1] % 16, errorOf(data[2])};
+        failure = rur::host::InjectedFailure{static_cast<HostCall>(callChoice), "", data[1] % 16, rur::fuzzing::scheduledError(data[2])};
         host.inject(*failure);
     }
 
@@ -307,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(mapped.error != rur::err::none || mapped.hostPath.find('\0') == std::string::npos);
 
     rur::ProgramState state;
-    Interruptions interruptions;
+    rur::fuzzing::CountingHold interruptions;
     CheckedProgress progress(host, failure, datenBytes, interruptions);
     std::optional<rur::ConversionResult> result;
     {
