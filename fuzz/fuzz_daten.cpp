@@ -187,22 +187,29 @@ public:
     }
     bool stopRequested() override
     {
-        require(listBegun_ && interruptions_.depth == 0 && pupils_ == 0);
+        // A class that fails ends the run: none before is left half told.
+        require(listBegun_ && interruptions_.depth == 0 && pupils_ == 0 && !listed_);
         ++classesAsked_;
         return false;
     }
     void pupilConverted(const rur::ClassEntry& entry, const rur::PupilData& pupil) override
     {
-        require(listBegun_ && interruptions_.depth == 1 && pupil.birthDate.size() == 6);
+        require(listBegun_ && interruptions_.depth == 1 && pupil.birthDate.size() == 6 && !listed_);
         require(pupils_ < entry.pupilCount && entry.pupilCount <= rur::pupilTableCapacity);
         if (pupils_ == 0) records_.clear();
         records_.add(pupil.surname, pupil.firstName, pupil.birthDate);
         ++pupils_;
     }
+    void pupilsListed(const rur::ClassEntry& entry) override
+    {
+        require(interruptions_.depth == 1 && pupils_ == entry.pupilCount && !listed_);
+        listed_ = true;
+    }
     void classConverted(const rur::ClassEntry& entry, const std::string& headerFile,
                         const std::string& nameFile) override
     {
-        require(interruptions_.depth == 1 && pupils_ == entry.pupilCount);
+        require(interruptions_.depth == 1 && pupils_ == entry.pupilCount && listed_);
+        listed_ = false;
         rur::fuzzing::checkClassFiles(host_, hostName(host_, headerFile), hostName(host_, nameFile), entry.className,
                                       records_.bytes());
         if (!failureTookEffect(host_, failure_)) {
@@ -250,6 +257,7 @@ private:
     bool listBegun_ = false;
     rur::DirectoryScan scan_;
     int pupils_ = 0;
+    bool listed_ = false;
     int converted_ = 0;
     std::size_t classesAsked_ = 0;
     std::size_t nextExpected_ = 0;
