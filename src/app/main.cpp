@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/main_sequence.h"
+#include "console/command_text.h"
 #include "console/platform_device.h"
 #include "console/text_console.h"
 #include "convert/program_state.h"
@@ -57,7 +58,9 @@ int runBatch(rur::ProgramState& state, const std::string& path)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const rur::Utf8ConsoleText utf8Text;
+    const std::vector<std::string> given = rur::commandArguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin(), given.end());
     const rur::CommandLine commandLine = rur::parseCommandLine(arguments);
 
     rur::ProgramState state;

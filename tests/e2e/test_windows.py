@@ -209,6 +209,25 @@ class UnderWine(unittest.TestCase):
             with open(os.path.join(self.daten_dir, name), "rb") as f:
                 self.assertEqual(f.read(), expected[name], name)
 
+    def test_help_in_a_console_shows_its_umlauts(self):
+        # A console of code page 437 or 850 would show UTF-8 bytes as two signs each.
+        tmux = TmuxSession([windows.wine, programs.rur_s, "--help"], cwd=self.top, env=WINE_ENV, height=50)
+        self.addCleanup(tmux.kill)
+        self.assertEqual(tmux.wait_exit(timeout=30), 0)
+        screen = "\n".join(tmux.screen())
+        self.assertIn("Wandelt die Schülerdatei DATEN", screen)
+        self.assertIn("Laufwerksbuchstaben gelten", screen)
+        self.assertNotIn("Ã", screen)
+
+    def test_a_path_with_umlauts_reaches_batch_mode_whole(self):
+        # Arguments come as the console typed them, whatever the ANSI code page.
+        os.rename(self.daten_dir, os.path.join(self.top, "Schüler"))
+        result = subprocess.run([windows.wine, programs.rur_s, "--convert", "Schüler"], cwd=self.top,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True, env=dict(os.environ, **WINE_ENV), timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(self.class_files(self.top))
+
     def test_batch_mode_writes_the_same_class_files_without_a_console(self):
         with open(self.daten_path, "rb") as f:
             expected = expected_class_files(f.read())
