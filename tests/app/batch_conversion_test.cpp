@@ -10,6 +10,7 @@
 #include "convert/conversion_dialog.h"
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
+#include "hostfs/memory_host.h"
 #include "hostfs/native_host.h"
 #include "app/batch_conversion.h"
 #include "support/recording_hold.h"
@@ -197,6 +198,30 @@ TEST_F(BatchConversionTest, MoreThan50ClassesConvertsTheFirst50AfterANote)
     EXPECT_EQ(run.errors, "rur-s: Nur die ersten 50 Klassen werden konvertiert!\n");
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 50);
     EXPECT_TRUE(run.out.ends_with("K59__\t1\tK59__RUR.DAK\tK59__RUR.NAM\n"));
+}
+
+// The names printed are those of the files just written: finding them costs
+// no second look at the directory.
+TEST(BatchHostCalls, TheCurrentDirectoryIsListedOnceForAllClassFiles)
+{
+    host::MemoryHost host;
+    host.addDirectory("DATEN");
+    host.addFile("DATEN/DATEN", testdata::buildDaten(mixedSchool()));
+    ProgramState state;
+    DosFiles files(host, state.lastError);
+    testing::RecordingHold interruptions;
+    std::ostringstream out;
+    std::ostringstream errors;
+    host.resetCounts();
+    EXPECT_EQ(runBatchConversion(state, files, interruptions, "DATEN", out, errors), ConversionOutcome::completed);
+    EXPECT_EQ(errors.str(), "");
+    const std::string printed = out.str();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3);
+#ifdef _WIN32
+    EXPECT_EQ(host.calls(host::HostCall::listDirectory), 0);  // Windows finds names whatever their case itself
+#else
+    EXPECT_EQ(host.calls(host::HostCall::listDirectory), 1);
+#endif
 }
 
 }  // namespace
