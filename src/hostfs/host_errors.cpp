@@ -48,10 +48,7 @@ std::span<const HostErrorMapping> hostErrorTable()
 
 ErrorNumber errorNumberFor(int hostError, HostStep step)
 {
-    for (const HostErrorMapping& mapping : table) {
-        if (mapping.hostError == hostError) return mapping.errorNumber;
-    }
-    return step == HostStep::opening ? err::fileNotFound : err::deviceIoError;
+    return errorNumberIn(table, hostError, step);
 }
 
 const PlatformErrors& platformErrors()

@@ -17,6 +17,16 @@ struct HostErrorMapping {
     ErrorNumber errorNumber;
 };
 
+// The number `table` gives for a host's code; a code it does not know as
+// `step` says.
+inline ErrorNumber errorNumberIn(std::span<const HostErrorMapping> table, int hostError, HostStep step)
+{
+    for (const HostErrorMapping& mapping : table) {
+        if (mapping.hostError == hostError) return mapping.errorNumber;
+    }
+    return step == HostStep::opening ? err::fileNotFound : err::deviceIoError;
+}
+
 // The one table from host error codes to the program's error numbers.
 std::span<const HostErrorMapping> hostErrorTable();
 

@@ -91,10 +91,7 @@ std::span<const HostErrorMapping> windowsErrorTable()
 
 ErrorNumber errorNumberForWindowsError(int windowsError, HostStep step)
 {
-    for (const HostErrorMapping& mapping : table) {
-        if (mapping.hostError == windowsError) return mapping.errorNumber;
-    }
-    return step == HostStep::opening ? err::fileNotFound : err::deviceIoError;
+    return errorNumberIn(table, windowsError, step);
 }
 
 }  // namespace rur
