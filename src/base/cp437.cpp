@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "base/utf8.h"
+
 namespace rur::cp437 {
 namespace {
 
@@ -106,23 +108,11 @@ std::optional<std::string> fromUtf8(std::string_view text)
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return std::nullopt;
-        // The lead byte's payload: all 7 bits alone, fewer in a longer sequence.
-        char32_t codePoint = static_cast<char32_t>(lead) & (char32_t{0x7F} >> (length == 1 ? 0 : length));
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            codePoint = (codePoint << 6) | (static_cast<char32_t>(next) & 0x3F);
-        }
-        // Overlong forms would smuggle in a second spelling of a character.
-        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < smallest[length]) return std::nullopt;
-        const std::optional<std::uint8_t> code = fromUnicode(codePoint);
+        const std::optional<char32_t> codePoint = utf8::nextCodePoint(text, i);
+        if (!codePoint) return std::nullopt;
+        const std::optional<std::uint8_t> code = fromUnicode(*codePoint);
         if (!code) return std::nullopt;
         out += static_cast<char>(*code);
-        i += length;
     }
     return out;
 }

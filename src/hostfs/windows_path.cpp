@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace rur {
 namespace {
@@ -59,32 +60,9 @@ std::optional<std::u16string> utf16FromUtf8(std::string_view text)
     std::u16string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        int continuation = 0;
-        char32_t codePoint = 0;
-        if (lead < 0x80) {
-            codePoint = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            codePoint = lead & 0x1Fu;
-            continuation = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            codePoint = lead & 0x0Fu;
-            continuation = 2;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            codePoint = lead & 0x07u;
-            continuation = 3;
-        } else {
-            return std::nullopt;
-        }
-        if (i + static_cast<std::size_t>(continuation) >= text.size()) return std::nullopt;
-        for (int k = 1; k <= continuation; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0u) != 0x80u) return std::nullopt;
-            codePoint = (codePoint << 6) | (next & 0x3Fu);
-        }
-        if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return std::nullopt;
-        appendUtf16(out, codePoint);
-        i += 1 + static_cast<std::size_t>(continuation);
+        const std::optional<char32_t> codePoint = utf8::nextCodePoint(text, i);
+        if (!codePoint) return std::nullopt;
+        appendUtf16(out, *codePoint);
     }
     return out;
 }
