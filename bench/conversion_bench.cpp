@@ -61,7 +61,7 @@ ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenP
         entry.pupilCount = static_cast<std::int16_t>(rur::readPupilList(state, *daten, s));
         if (entry.pupilCount == 0) continue;
         rur::replaceClassNameBlanks(entry);
-        const std::string headerFile = rur::classHeaderFileName(entry.className, state.dataDirPrefix);
+        const std::string headerFile = rur::classHeaderFileName(entry.className);
         const std::string nameFile = rur::nameFileName(headerFile);
         if (!rur::writeHeaderFile(files, headerFile, entry.className, entry.pupilCount)) return figures;
         rur::PupilRecordWriter writer;

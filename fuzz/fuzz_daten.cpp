@@ -333,7 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (undisturbed) {
             const std::vector<const ExpectedClass*> left = progress.expectedLeft();
             require(state.lastError == rur::err::badFileName && !left.empty() &&
-                    result->failedFile == rur::classHeaderFileName(left.front()->name, ""));
+                    result->failedFile == rur::classHeaderFileName(left.front()->name));
         }
         break;
     }

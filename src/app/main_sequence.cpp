@@ -14,7 +14,7 @@ ConversionOutcome runMainSequence(ProgramState& state, TextConsole& console, Dos
 {
     state.todayText = todayFromDateText(console.dateText());
     console.disableSoftKeys();
-    loadColourScheme(state.colours, state.lastError, console, files, state.programDirPrefix);
+    loadColourScheme(state.colours, state.lastError, console, files);
     console.setColours(state.colours.textFg, state.colours.textBg);
     console.clearRegion();
     showTitleScreen(state, console);

@@ -13,16 +13,14 @@ constexpr std::string_view headerSuffix = "RUR.DAK";
 constexpr std::size_t classPartLength = 5;
 constexpr int placeholderCount = 40;
 
-// The class part and the suffix are the last 12 characters of a class file
-// name; in them nothing may leave the data directory or break the name, and
-// nothing that a PC's file system refuses in a name, so that a DATEN gives
-// the same class files on every system.
+// A class file name is the class part and the suffix; nothing in it may
+// leave the current directory or break the name, and nothing that a PC's
+// file system refuses in a name, so that a DATEN gives the same class files
+// on every system.
 bool isSafeClassFileName(std::string_view fileName)
 {
     constexpr std::string_view refused = "/\\:<>\"|?*";
-    const std::size_t tail = classPartLength + headerSuffix.size();
-    const std::string_view checked = fileName.size() > tail ? fileName.substr(fileName.size() - tail) : fileName;
-    return std::none_of(checked.begin(), checked.end(), [&](char c) {
+    return std::none_of(fileName.begin(), fileName.end(), [&](char c) {
         return refused.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 32;
     });
 }
@@ -44,11 +42,11 @@ void replaceClassNameBlanks(ClassEntry& entry)
     std::replace(entry.className.begin(), entry.className.end(), ' ', '_');
 }
 
-std::string classHeaderFileName(std::string_view className, const std::string& dataDirPrefix)
+std::string classHeaderFileName(std::string_view className)
 {
     std::string classPart(className.substr(0, classPartLength));
     classPart.resize(classPartLength, '_');
-    return dataDirPrefix + classPart + std::string(headerSuffix);
+    return classPart + std::string(headerSuffix);
 }
 
 std::string nameFileName(const std::string& headerFileName)

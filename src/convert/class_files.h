@@ -13,9 +13,9 @@ namespace rur {
 // and written under that name from then on.
 void replaceClassNameBlanks(ClassEntry& entry);
 
-// The prefix, the first 5 characters of the class name (filled up with "_")
-// and "RUR.DAK".
-std::string classHeaderFileName(std::string_view className, const std::string& dataDirPrefix);
+// The first 5 characters of the class name (filled up with "_") and
+// "RUR.DAK", in the current directory.
+std::string classHeaderFileName(std::string_view className);
 
 // The header file name with "NAM" for its last 3 characters.
 std::string nameFileName(const std::string& headerFileName);
@@ -30,7 +30,7 @@ NamRecord pupilRecord(const PupilData& pupil);
 // Each of these returns false on a failure, whose number is in lastError:
 // of the opening, and also of a write or the closing, so that nobody takes
 // a short file for a complete one. A class part of the name that could
-// reach outside the data directory ("/", "\", ":", control bytes) fails
+// reach outside the current directory ("/", "\", ":", control bytes) fails
 // with 64 before any file is touched.
 
 // Two lines: the class name, and the pupil count between blanks.

@@ -23,7 +23,7 @@ bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassE
     // failure lets them through on return, before it is reported.
     HeldInterruptions held(interruptions);
     replaceClassNameBlanks(entry);
-    const std::string headerFile = classHeaderFileName(entry.className, state.dataDirPrefix);
+    const std::string headerFile = classHeaderFileName(entry.className);
     const std::string nameFile = nameFileName(headerFile);
     const auto succeeds = [&](auto step) { return stepSucceeds(state.lastError, step); };
 

@@ -12,8 +12,6 @@ namespace rur {
 // the tables of the conversion. The entry point creates it and passes it by
 // reference; the tables are indexed from 1, slot 0 stays unused.
 struct ProgramState : ScreenState {
-    std::string programDirPrefix;
-    std::string dataDirPrefix;
     std::array<ClassEntry, classTableCapacity + 1> classTable{};
     std::array<RecordRef, pupilTableCapacity + 1> pupilTable{};
 };

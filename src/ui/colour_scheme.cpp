@@ -9,11 +9,10 @@
 
 namespace rur {
 
-void loadColourScheme(ColourScheme& colours, ErrorNumber& lastError, TextConsole& console, DosFiles& files,
-                      const std::string& programDirPrefix)
+void loadColourScheme(ColourScheme& colours, ErrorNumber& lastError, TextConsole& console, DosFiles& files)
 {
     std::optional<FileHandle> file;
-    if (stepSucceeds(lastError, [&] { file = files.openForReading(programDirPrefix + "FARBEN.DAT"); }) && file) {
+    if (stepSucceeds(lastError, [&] { file = files.openForReading("FARBEN.DAT"); }) && file) {
         // A failed read has left its number in lastError, as every failure does.
         const BlockSource fromFile = [&](std::span<std::uint8_t> into, std::uint64_t offset) {
             const std::optional<std::size_t> got = files.readBytes(*file, into, offset);

@@ -20,10 +20,9 @@ struct ColourScheme {
     bool monochrome = false;
 };
 
-// Takes the colours from FARBEN.DAT in the program's folder when there is
+// Takes the colours from FARBEN.DAT in the current directory when there is
 // one, notes a monochrome adapter and then shows normal text in light grey.
 // Failures stay in lastError; nothing is shown.
-void loadColourScheme(ColourScheme& colours, ErrorNumber& lastError, TextConsole& console, DosFiles& files,
-                      const std::string& programDirPrefix);
+void loadColourScheme(ColourScheme& colours, ErrorNumber& lastError, TextConsole& console, DosFiles& files);
 
 }  // namespace rur

@@ -80,23 +80,21 @@ TEST(ClassFileNames, BlanksBecomeUnderscoresInTheEntryAndTheNameFollowsIt)
 {
     struct Case {
         std::string stored;
-        std::string prefix;
         std::string shown;
         std::string headerFile;
     };
     const Case cases[] = {
-        {"5a   ", "", "5a___", "5a___RUR.DAK"},
-        {"10 B ", "", "10_B_", "10_B_RUR.DAK"},
-        {"     ", "", "_____", "_____RUR.DAK"},
-        {"\x8e" "b\x81 \xE1", "", "\x8e" "b\x81_\xE1", "\x8e" "b\x81_\xE1RUR.DAK"},
-        {"7", "", "7", "7____RUR.DAK"},
-        {"5a   ", "KLASSEN\\", "5a___", "KLASSEN\\5a___RUR.DAK"},
+        {"5a   ", "5a___", "5a___RUR.DAK"},
+        {"10 B ", "10_B_", "10_B_RUR.DAK"},
+        {"     ", "_____", "_____RUR.DAK"},
+        {"\x8e" "b\x81 \xE1", "\x8e" "b\x81_\xE1", "\x8e" "b\x81_\xE1RUR.DAK"},
+        {"7", "7", "7____RUR.DAK"},
     };
     for (const Case& c : cases) {
         ClassEntry entry{c.stored, {1, 1}, 3};
         replaceClassNameBlanks(entry);
         EXPECT_EQ(entry.className, c.shown);
-        EXPECT_EQ(classHeaderFileName(entry.className, c.prefix), c.headerFile) << c.stored;
+        EXPECT_EQ(classHeaderFileName(entry.className), c.headerFile) << c.stored;
     }
     EXPECT_EQ(nameFileName("10_B_RUR.DAK"), "10_B_RUR.NAM");
 }
@@ -215,7 +213,7 @@ TEST_F(ClassFilesTest, AnUnsafeClassNameNeverMakesAFile)
           std::string("ab*  ")}) {
         ClassEntry entry{stored, {1, 1}, 2};
         replaceClassNameBlanks(entry);
-        const std::string header = classHeaderFileName(entry.className, "");
+        const std::string header = classHeaderFileName(entry.className);
         const std::string names = nameFileName(header);
         state.lastError = err::none;
         EXPECT_FALSE(writeHeaderFile(files, header, entry.className, 2));
@@ -277,7 +275,7 @@ void convertAll(ProgramState& state, DosFiles& files, const std::string& datenPa
         entry.pupilCount = static_cast<std::int16_t>(readPupilList(state, *daten, s));
         if (entry.pupilCount == 0) continue;
         replaceClassNameBlanks(entry);
-        const std::string header = classHeaderFileName(entry.className, state.dataDirPrefix);
+        const std::string header = classHeaderFileName(entry.className);
         ASSERT_TRUE(writeHeaderFile(files, header, entry.className, entry.pupilCount));
         PupilRecordWriter writer;
         ASSERT_TRUE(writer.open(files, nameFileName(header)));

@@ -13,8 +13,6 @@ TEST(ProgramState, StartsAsTheProgramExpects)
     EXPECT_EQ(state.versionText, "5.5");
     EXPECT_EQ(state.patternRow, std::string(80, '\xB1'));
     EXPECT_EQ(state.blankRow, std::string(80, ' '));
-    EXPECT_TRUE(state.programDirPrefix.empty());
-    EXPECT_TRUE(state.dataDirPrefix.empty());
     EXPECT_EQ(state.classTable.size(), 51u);
     EXPECT_EQ(state.pupilTable.size(), 42u);
     EXPECT_EQ(state.colours.textFg, 14);

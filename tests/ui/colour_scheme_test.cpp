@@ -93,7 +93,7 @@ TEST_F(ColourSchemeLoaderTest, TakesTheColoursFromFarbenDatAndNotesAMonochromeSc
         state.lastError = err::pathNotFound;  // left over from before; the loader starts afresh
         device.monochrome = c.monochromeAdapter;
 
-        loadColourScheme(state.colours, state.lastError, console, files, "");
+        loadColourScheme(state.colours, state.lastError, console, files);
 
         EXPECT_EQ(rolesOf(state.colours), c.roles);
         EXPECT_EQ(state.lastError, c.lastError);
@@ -112,7 +112,7 @@ TEST_F(ColourSchemeLoaderTest, OnlyTheBlockWithTheNumbersIsRead)
     memory.addFile("FARBEN.DAT", std::move(bytes));
     DosFiles memoryFiles(memory, state.lastError);
 
-    loadColourScheme(state.colours, state.lastError, console, memoryFiles, "");
+    loadColourScheme(state.colours, state.lastError, console, memoryFiles);
 
     EXPECT_EQ(rolesOf(state.colours), (Roles{15, 1, 11, 13, 7, 1, false}));
     EXPECT_EQ(state.lastError, err::none);
@@ -133,7 +133,7 @@ TEST_F(ColourSchemeLoaderTest, AReadFailingPartWayKeepsTheColoursReadBefore)
     memory.inject({host::HostCall::readAt, "FARBEN.DAT", 2, host::MemoryHost::codeFor(err::deviceIoError)});
     DosFiles memoryFiles(memory, state.lastError);
 
-    loadColourScheme(state.colours, state.lastError, console, memoryFiles, "");
+    loadColourScheme(state.colours, state.lastError, console, memoryFiles);
 
     EXPECT_EQ(rolesOf(state.colours), (Roles{15, 1, 11, 12, 7, 0, false}));
     EXPECT_EQ(state.lastError, err::deviceIoError);
@@ -163,7 +163,7 @@ TEST_F(ColourSchemeLoaderTest, AHugeColourFileIsReadOnlyAsFarAsItsNumbers)
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = 256UL << 20;
         ::setrlimit(RLIMIT_AS, &limit);
-        loadColourScheme(state.colours, state.lastError, console, files, "");
+        loadColourScheme(state.colours, state.lastError, console, files);
         const bool right = rolesOf(state.colours) == Roles{15, 1, 11, 13, 7, 1, false} &&
                            state.lastError == err::none && files.openCount() == 0;
         ::_exit(right ? 0 : 1);
