@@ -17,7 +17,6 @@
 
 #include "convert/class_files.h"
 #include "convert/daten_reader.h"
-#include "convert/program_state.h"
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
 #include "max_daten.h"
@@ -39,17 +38,17 @@ struct ConversionFigures {
 
 // What the conversion dialog does from the test that DATEN is there to the
 // last class, without the screen, on `host`.
-ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenPath, rur::host::Host& host)
+ConversionFigures convertAll(rur::ConversionTables& tables, const std::string& datenPath, rur::host::Host& host)
 {
     ConversionFigures figures;
-    rur::DosFiles files(host, state.lastError);
-    state.lastError = rur::err::none;
+    rur::ErrorNumber lastError = rur::err::none;
+    rur::DosFiles files(host, lastError);
     if (const auto there = files.openForReading(datenPath)) files.close(*there);
-    if (state.lastError != rur::err::none) return figures;
+    if (lastError != rur::err::none) return figures;
     std::optional<rur::DatenFile> daten = rur::openDatenFile(files, datenPath);
     if (!daten) return figures;
-    const rur::DirectoryScan scan = rur::readClassDirectory(state, *daten);
-    if (state.lastError != rur::err::none) return figures;
+    const rur::DirectoryScan scan = rur::readClassDirectory(tables, *daten);
+    if (lastError != rur::err::none) return figures;
     // The dialog reads the directory and the classes in two openings.
     daten.reset();
     daten = rur::openDatenFile(files, datenPath);
@@ -57,8 +56,8 @@ ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenP
 
     const rur::KeptListings listed(files);
     for (int s = 1; s <= scan.classCount; ++s) {
-        rur::ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
-        entry.pupilCount = static_cast<std::int16_t>(rur::readPupilList(state, *daten, s));
+        rur::ClassEntry& entry = tables.classTable[static_cast<std::size_t>(s)];
+        entry.pupilCount = static_cast<std::int16_t>(rur::readPupilList(tables, *daten, s));
         if (entry.pupilCount == 0) continue;
         rur::replaceClassNameBlanks(entry);
         const std::string headerFile = rur::classHeaderFileName(entry.className);
@@ -67,7 +66,7 @@ ConversionFigures convertAll(rur::ProgramState& state, const std::string& datenP
         rur::PupilRecordWriter writer;
         if (!writer.open(files, nameFile)) return figures;
         for (int p = 1; p <= entry.pupilCount; ++p) {
-            const rur::PupilData pupil = rur::readPupil(*daten, state.pupilTable[static_cast<std::size_t>(p)]);
+            const rur::PupilData pupil = rur::readPupil(*daten, tables.pupilTable[static_cast<std::size_t>(p)]);
             if (!writer.write(pupil)) return figures;
         }
         if (!writer.close()) return figures;
@@ -151,8 +150,8 @@ void BM_Conversion(benchmark::State& bench)
     Setup setup;
     WorkingDirectory inOutput(setup.outputDirectory.path());
     rur::host::PosixHost posix;
-    rur::ProgramState state;
-    const ConversionFigures figures = convertAll(state, setup.datenPath, posix);
+    rur::ConversionTables tables;
+    const ConversionFigures figures = convertAll(tables, setup.datenPath, posix);
     if (!setup.ready || !figures.complete || figures.classes != 50) {
         bench.SkipWithError("the maximal DATEN did not convert");
         return;
@@ -200,8 +199,8 @@ void BM_CopyFloor(benchmark::State& bench)
     Setup setup;
     WorkingDirectory inOutput(setup.outputDirectory.path());
     rur::host::PosixHost posix;
-    rur::ProgramState state;
-    const ConversionFigures figures = convertAll(state, setup.datenPath, posix);
+    rur::ConversionTables tables;
+    const ConversionFigures figures = convertAll(tables, setup.datenPath, posix);
     if (!setup.ready || !figures.complete) {
         bench.SkipWithError("the maximal DATEN did not convert");
         return;

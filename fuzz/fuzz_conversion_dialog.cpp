@@ -20,8 +20,8 @@
 
 #include "class_file_checks.h"
 #include "console/text_console.h"
-#include "convert/conversion_dialog.h"
-#include "convert/program_state.h"
+#include "dialog/conversion_dialog.h"
+#include "dialog/program_state.h"
 #include "fuzz_device.h"
 #include "fuzz_support.h"
 #include "hostfs/dos_files.h"

@@ -28,7 +28,6 @@
 #include "convert/class_files.h"
 #include "convert/conversion_core.h"
 #include "convert/daten_location.h"
-#include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 #include "hostfs/dos_path.h"
 #include "hostfs/memory_host.h"
@@ -290,17 +289,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const rur::MappedPath mapped = rur::mapDosPath(host, typed + "\\DATEN");
     require(mapped.error != rur::err::none || mapped.hostPath.find('\0') == std::string::npos);
 
-    rur::ProgramState state;
+    rur::ConversionTables tables;
+    rur::ErrorNumber lastError = rur::err::none;
     rur::fuzzing::CountingHold interruptions;
     CheckedProgress progress(host, failure, datenBytes, interruptions);
     std::optional<rur::ConversionResult> result;
     {
-        rur::DosFiles files(host, state.lastError);
+        rur::DosFiles files(host, lastError);
         // A path that does not lead to DATEN is typed again in the dialog;
         // here the right one follows.
-        std::optional<std::string> datenPath = rur::locateDaten(state, files, typed);
-        if (!datenPath) datenPath = rur::locateDaten(state, files, "DATEN");
-        if (datenPath) result = rur::convertDaten(state, files, *datenPath, progress, interruptions);
+        std::optional<std::string> datenPath = rur::locateDaten(lastError, files, typed);
+        if (!datenPath) datenPath = rur::locateDaten(lastError, files, "DATEN");
+        if (datenPath) result = rur::convertDaten(tables, lastError, files, *datenPath, progress, interruptions);
         files.closeAll();
         require(files.openCount() == 0 && interruptions.depth == 0);
     }
@@ -327,12 +327,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (undisturbed) require(progress.expected().empty());
         break;
     case rur::ConversionEnd::failed:
-        require(state.lastError != rur::err::none && !result->failedFile.empty());
+        require(lastError != rur::err::none && !result->failedFile.empty());
         // Nothing failed that the program could notice: a class name that
         // cannot be a file name ended the run.
         if (undisturbed) {
             const std::vector<const ExpectedClass*> left = progress.expectedLeft();
-            require(state.lastError == rur::err::badFileName && !left.empty() &&
+            require(lastError == rur::err::badFileName && !left.empty() &&
                     result->failedFile == rur::classHeaderFileName(left.front()->name));
         }
         break;

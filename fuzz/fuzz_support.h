@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/interruption_hold.h"
+#include "base/interruption_hold.h"
 #include "hostfs/host_errors.h"
 #include "hostfs/memory_host.h"
 

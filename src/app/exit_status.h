@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/conversion_dialog.h"
+#include "convert/conversion_core.h"
 
 namespace rur {
 

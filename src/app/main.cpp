@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch_conversion.h"
+#include "convert/batch_conversion.h"
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/main_sequence.h"
 #include "console/command_text.h"
 #include "console/platform_device.h"
 #include "console/text_console.h"
-#include "convert/program_state.h"
+#include "dialog/program_state.h"
 #include "hostfs/dos_files.h"
 #include "hostfs/native_host.h"
 
@@ -47,7 +47,7 @@ int runBatch(rur::ProgramState& state, const std::string& path)
     rur::DosFiles files(host, state.lastError);
     rur::PlatformInterruptionHold interruptions;
     const rur::ConversionOutcome outcome =
-        rur::runBatchConversion(state, files, interruptions, path, std::cout, std::cerr);
+        rur::runBatchConversion(state, state.lastError, files, interruptions, path, std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) return rur::exitStatus::failed;
     return rur::exitStatusFor(outcome);

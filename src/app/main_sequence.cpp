@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/date_text.h"
-#include "convert/conversion_dialog.h"
+#include "dialog/conversion_dialog.h"
 #include "ui/colour_scheme.h"
 #include "ui/title_screen.h"
 

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "console/interruption_hold.h"
+#include "base/interruption_hold.h"
 
 namespace rur::posix {
 

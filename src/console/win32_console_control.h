@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/interruption_hold.h"
+#include "base/interruption_hold.h"
 
 // The console control handler (Ctrl+C, Ctrl+Break, closing the window):
 // the Windows side of the terminal layer's signal handlers. Handles and

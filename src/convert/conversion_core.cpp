@@ -16,7 +16,7 @@ ConversionResult failure(std::string fileName)
 // Writes the class files of one class. False on a failure of opening,
 // writing or closing either file, so that no short file passes for a
 // complete one.
-bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassEntry& entry, PupilRecordWriter& writer,
+bool convertClass(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files, DatenFile& daten, ClassEntry& entry, PupilRecordWriter& writer,
                   ConversionProgress& progress, InterruptionHold& interruptions, std::string& failedFile)
 {
     // Ctrl+C and the like wait until both files of the class are whole; a
@@ -25,7 +25,7 @@ bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassE
     replaceClassNameBlanks(entry);
     const std::string headerFile = classHeaderFileName(entry.className);
     const std::string nameFile = nameFileName(headerFile);
-    const auto succeeds = [&](auto step) { return stepSucceeds(state.lastError, step); };
+    const auto succeeds = [&](auto step) { return stepSucceeds(lastError, step); };
 
     failedFile = headerFile;
     if (!succeeds([&] { return writeHeaderFile(files, headerFile, entry.className, entry.pupilCount); })) {
@@ -39,7 +39,7 @@ bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassE
     } const abandoned{writer};
     if (!succeeds([&] { return writer.open(files, nameFile); })) return false;
     for (int p = 1; p <= entry.pupilCount; ++p) {
-        const PupilData pupil = readPupil(daten, state.pupilTable[static_cast<std::size_t>(p)]);
+        const PupilData pupil = readPupil(daten, tables.pupilTable[static_cast<std::size_t>(p)]);
         progress.pupilConverted(entry, pupil);
         if (!succeeds([&] { return writer.write(pupil); })) return false;
     }
@@ -51,20 +51,21 @@ bool convertClass(ProgramState& state, DosFiles& files, DatenFile& daten, ClassE
 
 }  // namespace
 
-ConversionResult convertDaten(ProgramState& state, DosFiles& files, std::string_view datenPath,
-                              ConversionProgress& progress, InterruptionHold& interruptions)
+ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
+                              std::string_view datenPath, ConversionProgress& progress,
+                              InterruptionHold& interruptions)
 {
     const std::string datenName(datenPath);
     std::optional<DatenFile> daten;
     const auto openDaten = [&] {
-        return stepSucceeds(state.lastError, [&] {
+        return stepSucceeds(lastError, [&] {
             daten = openDatenFile(files, datenPath);
             return daten.has_value();
         });
     };
     if (!openDaten()) return failure(datenName);
     DirectoryScan scan;
-    if (!stepSucceeds(state.lastError, [&] { scan = readClassDirectory(state, *daten); })) {
+    if (!stepSucceeds(lastError, [&] { scan = readClassDirectory(tables, *daten); })) {
         return failure(datenName);
     }
     if (scan.classCount == 0) return {ConversionEnd::noClasses, {}};
@@ -82,11 +83,11 @@ ConversionResult convertDaten(ProgramState& state, DosFiles& files, std::string_
     PupilRecordWriter writer;
     for (int s = 1; s <= scan.classCount; ++s) {
         if (progress.stopRequested()) return {ConversionEnd::stopped, {}};
-        ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
-        entry.pupilCount = static_cast<std::int16_t>(readPupilList(state, *daten, s));
+        ClassEntry& entry = tables.classTable[static_cast<std::size_t>(s)];
+        entry.pupilCount = static_cast<std::int16_t>(readPupilList(tables, *daten, s));
         if (entry.pupilCount == 0) continue;
         std::string failedFile;
-        if (!convertClass(state, files, *daten, entry, writer, progress, interruptions, failedFile)) {
+        if (!convertClass(tables, lastError, files, *daten, entry, writer, progress, interruptions, failedFile)) {
             return failure(failedFile);
         }
     }

@@ -3,10 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/interruption_hold.h"
+#include "base/interruption_hold.h"
 #include "convert/daten_reader.h"
 #include "convert/records.h"
-#include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 
 namespace rur {
@@ -57,7 +56,8 @@ enum class ConversionOutcome {
 // a directory read or of any class file ends the run at once and leaves its
 // number in lastError; the files of the classes before are complete.
 // Interruptions are held while a class's two files are written.
-ConversionResult convertDaten(ProgramState& state, DosFiles& files, std::string_view datenPath,
-                              ConversionProgress& progress, InterruptionHold& interruptions);
+ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
+                              std::string_view datenPath, ConversionProgress& progress,
+                              InterruptionHold& interruptions);
 
 }  // namespace rur

@@ -29,25 +29,25 @@ bool lastNameIsDaten(std::string_view path)
     return equalsIgnoringAsciiCase(path.substr(start), "DATEN");
 }
 
-bool opensForReading(ProgramState& state, DosFiles& files, const std::string& path)
+bool opensForReading(ErrorNumber& lastError, DosFiles& files, const std::string& path)
 {
-    return stepSucceeds(state.lastError, [&] {
+    return stepSucceeds(lastError, [&] {
         if (const auto file = files.openForReading(path)) files.close(*file);
     });
 }
 
 }  // namespace
 
-std::optional<std::string> locateDaten(ProgramState& state, DosFiles& files, std::string_view typedPath)
+std::optional<std::string> locateDaten(ErrorNumber& lastError, DosFiles& files, std::string_view typedPath)
 {
     std::string directory(typedPath);
     if (directory.empty() || directory.back() != '\\') directory += '\\';
     const std::string inDirectory = directory + "DATEN";
-    if (opensForReading(state, files, inDirectory)) return inDirectory;
+    if (opensForReading(lastError, files, inDirectory)) return inDirectory;
 
     // Users also type the file's own path, as the prompt asks for the file.
     const std::string itself(typedPath);
-    if (lastNameIsDaten(itself) && opensForReading(state, files, itself)) return itself;
+    if (lastNameIsDaten(itself) && opensForReading(lastError, files, itself)) return itself;
     return std::nullopt;
 }
 

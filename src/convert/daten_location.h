@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 
 namespace rur {
@@ -13,6 +12,6 @@ namespace rur {
 // it, or else, when the path's last name is DATEN (in any case) and that
 // is a regular file, the file itself. Empty when neither can be opened for
 // reading; lastError then holds the failure.
-std::optional<std::string> locateDaten(ProgramState& state, DosFiles& files, std::string_view typedPath);
+std::optional<std::string> locateDaten(ErrorNumber& lastError, DosFiles& files, std::string_view typedPath);
 
 }  // namespace rur

@@ -54,7 +54,7 @@ std::optional<DatenFile> openDatenFile(DosFiles& files, std::string_view datenPa
     return DatenFile(files, *file);
 }
 
-DirectoryScan readClassDirectory(ProgramState& state, DatenFile& daten)
+DirectoryScan readClassDirectory(ConversionTables& tables, DatenFile& daten)
 {
     DirectoryScan scan;
     for (int record = directoryFirstRecord; record <= directoryLastRecord; ++record) {
@@ -71,27 +71,27 @@ DirectoryScan readClassDirectory(ProgramState& state, DatenFile& daten)
             }
             ++scan.classCount;
             const RecordRef classRef{daten.byteAt(offset + entryClassRef), daten.byteAt(offset + entryClassRef + 1)};
-            state.classTable[static_cast<std::size_t>(scan.classCount)] = {bytesOf(daten, offset, classNameBytes),
-                                                                           classRef, 0};
+            tables.classTable[static_cast<std::size_t>(scan.classCount)] = {bytesOf(daten, offset, classNameBytes),
+                                                                            classRef, 0};
         }
     }
     return scan;
 }
 
-int readPupilList(ProgramState& state, DatenFile& daten, int classIndex)
+int readPupilList(ConversionTables& tables, DatenFile& daten, int classIndex)
 {
     if (classIndex < 1 || classIndex > classTableCapacity) {
-        state.lastError = err::invalidArgument;
+        daten.fail(err::invalidArgument);
         return 0;
     }
-    const RecordRef classRef = state.classTable[static_cast<std::size_t>(classIndex)].classRef;
+    const RecordRef classRef = tables.classTable[static_cast<std::size_t>(classIndex)].classRef;
     if (!daten.readRecord(recordNumber(classRef))) return 0;
     int count = 0;
     while (count < pupilTableCapacity) {
         const int offset = firstPupilGroup + count * pupilGroupBytes;
         if (daten.byteAt(offset) == listEndMarker) break;
         ++count;
-        state.pupilTable[static_cast<std::size_t>(count)] = {daten.byteAt(offset), daten.byteAt(offset + 1)};
+        tables.pupilTable[static_cast<std::size_t>(count)] = {daten.byteAt(offset), daten.byteAt(offset + 1)};
     }
     return count;
 }

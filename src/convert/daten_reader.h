@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/program_state.h"
 #include "convert/records.h"
 #include "hostfs/dos_files.h"
 
@@ -28,6 +27,8 @@ public:
     // than it being a zero past the end of the file.
     bool fromFile(int offset) const { return static_cast<std::size_t>(offset) < bytesFromFile_; }
     const std::array<std::uint8_t, datenRecordLength>& buffer() const { return buffer_; }
+    // Records a failure found before any access.
+    bool fail(ErrorNumber error) { return files_->fail(error); }
 
 private:
     DosFiles* files_;
@@ -46,11 +47,11 @@ struct DirectoryScan {
 
 // Fills classTable[1..n] from the class directory. A failed read stops the
 // scan with its number in lastError; the caller clears lastError before.
-DirectoryScan readClassDirectory(ProgramState& state, DatenFile& daten);
+DirectoryScan readClassDirectory(ConversionTables& tables, DatenFile& daten);
 
 // Fills pupilTable[1..m] from the class record of classTable[classIndex]
 // and returns m; an unreadable class record has no pupils.
-int readPupilList(ProgramState& state, DatenFile& daten, int classIndex);
+int readPupilList(ConversionTables& tables, DatenFile& daten, int classIndex);
 
 // The names and the birth date of a pupil record; an unreadable record gives
 // empty names and a blank birth date rather than another pupil's data.

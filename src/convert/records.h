@@ -57,4 +57,11 @@ inline constexpr std::uint8_t placeholderMarker = 255;
 inline constexpr int classTableCapacity = 50;
 inline constexpr int pupilTableCapacity = 41;
 
+// What the reader fills for the conversion: the classes of the directory
+// and the pupils of the class at hand, indexed from 1 (slot 0 stays unused).
+struct ConversionTables {
+    std::array<ClassEntry, classTableCapacity + 1> classTable{};
+    std::array<RecordRef, pupilTableCapacity + 1> pupilTable{};
+};
+
 }  // namespace rur

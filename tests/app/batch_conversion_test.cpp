@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_dialog.h"
+#include "dialog/conversion_dialog.h"
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/memory_host.h"
 #include "hostfs/native_host.h"
-#include "app/batch_conversion.h"
+#include "convert/batch_conversion.h"
 #include "support/recording_hold.h"
 #include "support/scripted_device.h"
 
@@ -81,7 +81,7 @@ protected:
         DosFiles files(native, state.lastError);
         std::ostringstream out;
         std::ostringstream errors;
-        const ConversionOutcome outcome = runBatchConversion(state, files, interruptions, typedPath, out, errors);
+        const ConversionOutcome outcome = runBatchConversion(state, state.lastError, files, interruptions, typedPath, out, errors);
         EXPECT_EQ(files.openCount(), 0);
         return {outcome, out.str(), errors.str()};
     }
@@ -213,7 +213,7 @@ TEST(BatchHostCalls, TheCurrentDirectoryIsListedOnceForAllClassFiles)
     std::ostringstream out;
     std::ostringstream errors;
     host.resetCounts();
-    EXPECT_EQ(runBatchConversion(state, files, interruptions, "DATEN", out, errors), ConversionOutcome::completed);
+    EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "DATEN", out, errors), ConversionOutcome::completed);
     EXPECT_EQ(errors.str(), "");
     const std::string printed = out.str();
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3);

@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "console/platform_device.h"
-#include "convert/program_state.h"
+#include "dialog/program_state.h"
 
 namespace rur {
 namespace {

@@ -20,6 +20,7 @@
 #include "convert/daten_reader.h"
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
+#include "support/conversion_state.h"
 
 namespace rur {
 namespace {
@@ -62,7 +63,7 @@ class ClassFilesTest : public ::testing::Test {
 protected:
     testdata::ScratchDirectory scratch;
     testdata::WorkingDirectory inside{scratch.path()};
-    ProgramState state;
+    testing::ConversionState state;
     host::NativeHost native;
     DosFiles files{native, state.lastError};
 
@@ -264,7 +265,7 @@ TEST_F(ClassFilesTest, AFailedWriteIsReportedWithDiskFull)
 #endif
 
 // The conversion loop as the dialog drives it, without the screen.
-void convertAll(ProgramState& state, DosFiles& files, const std::string& datenPath)
+void convertAll(testing::ConversionState& state, DosFiles& files, const std::string& datenPath)
 {
     std::optional<DatenFile> daten = openDatenFile(files, datenPath);
     ASSERT_TRUE(daten);
@@ -313,7 +314,7 @@ TEST_F(ClassFilesTest, ConvertingTwiceGivesTheSameFilesAndLeavesDatenAlone)
 
     convertAll(state, files, "C:DATEN\\DATEN");
     const std::map<std::string, Bytes> first = classFilesIn(".");
-    state = ProgramState{};
+    state = testing::ConversionState{};
     convertAll(state, files, "C:DATEN\\DATEN");
     EXPECT_EQ(classFilesIn("."), first);
 

@@ -5,6 +5,7 @@
 
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
+#include "support/conversion_state.h"
 
 namespace rur {
 namespace {
@@ -35,7 +36,7 @@ std::vector<PupilSpec> pupilsNamed(int count)
 class DatenReaderTest : public ::testing::Test {
 protected:
     testdata::ScratchDirectory scratch;
-    ProgramState state;
+    testing::ConversionState state;
     host::NativeHost native;
     DosFiles files{native, state.lastError};
 
@@ -78,7 +79,7 @@ TEST_F(DatenReaderTest, TheDirectoryEndsAtTheFirstEntryMarkedBlank)
     for (const DirectoryCase& c : cases) {
         SCOPED_TRACE(c.what);
         DatenFile daten = open(c.layout);
-        state = ProgramState{};
+        state = testing::ConversionState{};
         const DirectoryScan scan = readClassDirectory(state, daten);
         EXPECT_EQ(state.lastError, err::none);
         EXPECT_EQ(scan.classCount, c.expectedCount);
@@ -160,7 +161,7 @@ TEST_F(DatenReaderTest, APupilListEndsAtItsMarkerOrAfterFortyOneGroups)
         SCOPED_TRACE(c.what);
         const DatenSpec layout{{c.theClass}, c.overrides, {}};
         DatenFile daten = open(layout);
-        state = ProgramState{};
+        state = testing::ConversionState{};
         ASSERT_EQ(readClassDirectory(state, daten).classCount, 1);
         EXPECT_EQ(readPupilList(state, daten, 1), c.expectedCount);
         for (int p = 1; p <= c.expectedCount; ++p) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/interruption_hold.h"
+#include "base/interruption_hold.h"
 
 namespace rur::testing {
 

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "convert/conversion_core.h"
-#include "convert/program_state.h"
 #include "hostfs/dos_files.h"
 
 namespace rur {
@@ -15,7 +14,8 @@ namespace rur {
 // the host, separated by tabs. Notes and failures go to `errors` as
 // "rur-s: <German text> (<file name>)"; no pupil name is printed.
 // Interruptions are held while a class's files are written.
-ConversionOutcome runBatchConversion(ProgramState& state, DosFiles& files, InterruptionHold& interruptions,
-                                     std::string_view typedPath, std::ostream& out, std::ostream& errors);
+ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
+                                     InterruptionHold& interruptions, std::string_view typedPath, std::ostream& out,
+                                     std::ostream& errors);
 
 }  // namespace rur

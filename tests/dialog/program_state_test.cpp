@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "convert/program_state.h"
+#include "dialog/program_state.h"
 
 namespace rur {
 namespace {

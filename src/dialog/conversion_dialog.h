@@ -1,9 +1,9 @@
 #pragma once
 
-#include "console/interruption_hold.h"
+#include "base/interruption_hold.h"
 #include "console/text_console.h"
 #include "convert/conversion_core.h"
-#include "convert/program_state.h"
+#include "dialog/program_state.h"
 #include "hostfs/dos_files.h"
 
 namespace rur {

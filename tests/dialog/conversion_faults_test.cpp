@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_dialog.h"
+#include "dialog/conversion_dialog.h"
 #include "daten_builder/daten_builder.h"
 #include "hostfs/host_errors.h"
 #include "hostfs/memory_host.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "convert/conversion_dialog.h"
+#include "dialog/conversion_dialog.h"
 #include "hostfs/native_host.h"
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"

@@ -1,11 +1,11 @@
-#include "app/batch_conversion.h"
+#include "convert/batch_conversion.h"
 
 #include <optional>
 #include <string>
 
 #include "base/cp437.h"
 #include "convert/daten_location.h"
-#include "ui/report_file_error.h"
+#include "base/file_error_text.h"
 
 namespace rur {
 namespace {
@@ -67,14 +67,15 @@ private:
 
 }  // namespace
 
-ConversionOutcome runBatchConversion(ProgramState& state, DosFiles& files, InterruptionHold& interruptions,
-                                     std::string_view typedPath, std::ostream& out, std::ostream& errors)
+ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
+                                     InterruptionHold& interruptions, std::string_view typedPath, std::ostream& out,
+                                     std::ostream& errors)
 {
     const std::optional<std::string> inCodePage = cp437::fromUtf8(typedPath);
     std::optional<std::string> datenPath;
     if (inCodePage) {
         const std::string typed = asTypedInTheField(*inCodePage);
-        if (!typed.empty()) datenPath = locateDaten(state, files, typed);
+        if (!typed.empty()) datenPath = locateDaten(lastError, files, typed);
     }
     if (!datenPath) {
         tell(errors, "Datei >DATEN< nicht gefunden!", typedPath);
@@ -82,7 +83,7 @@ ConversionOutcome runBatchConversion(ProgramState& state, DosFiles& files, Inter
     }
 
     PrintedProgress progress(files, out, errors);
-    const ConversionResult result = convertDaten(state, files, *datenPath, progress, interruptions);
+    const ConversionResult result = convertDaten(tables, lastError, files, *datenPath, progress, interruptions);
     switch (result.end) {
     case ConversionEnd::finished:
     case ConversionEnd::stopped: break;
@@ -90,8 +91,8 @@ ConversionOutcome runBatchConversion(ProgramState& state, DosFiles& files, Inter
         tell(errors, "Keine Klassen konvertiert!");
         return ConversionOutcome::failed;
     case ConversionEnd::failed:
-        tell(errors, fileErrorText(state.lastError), hostName(files, result.failedFile));
-        state.lastError = err::none;
+        tell(errors, fileErrorText(lastError), hostName(files, result.failedFile));
+        lastError = err::none;
         files.closeAll();
         return ConversionOutcome::failed;
     }
