@@ -165,7 +165,7 @@ void BM_Conversion(benchmark::State& bench)
     for (auto _ : bench) {
         bench.PauseTiming();
         removeOutputs(setup.outputDirectory.path());
-        rur::ProgramState fresh;
+        rur::ConversionTables fresh;
         bench.ResumeTiming();
         const Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(convertAll(fresh, setup.datenPath, posix));
@@ -187,7 +187,7 @@ void BM_Conversion(benchmark::State& bench)
     // Host calls of one conversion, counted through the host seam.
     removeOutputs(setup.outputDirectory.path());
     rur::bench::TimedHost counted(posix);
-    rur::ProgramState counting;
+    rur::ConversionTables counting;
     convertAll(counting, setup.datenPath, counted);
     bench.counters["host_calls"] = counted.calls();
 }
@@ -227,7 +227,7 @@ void BM_ConversionOnASlowHost(benchmark::State& bench)
     for (auto _ : bench) {
         bench.PauseTiming();
         removeOutputs(setup.outputDirectory.path());
-        rur::ProgramState fresh;
+        rur::ConversionTables fresh;
         rur::bench::TimedHost slow(posix, std::chrono::microseconds(500));
         bench.ResumeTiming();
         const ConversionFigures figures = convertAll(fresh, setup.datenPath, slow);
