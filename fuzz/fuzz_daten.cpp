@@ -327,13 +327,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (undisturbed) require(progress.expected().empty());
         break;
     case rur::ConversionEnd::failed:
-        require(lastError != rur::err::none && !result->failedFile.empty());
+        require(result->failure.number != rur::err::none && !result->failure.dosName.empty() && lastError == rur::err::none);
         // Nothing failed that the program could notice: a class name that
         // cannot be a file name ended the run.
         if (undisturbed) {
             const std::vector<const ExpectedClass*> left = progress.expectedLeft();
-            require(lastError == rur::err::badFileName && !left.empty() &&
-                    result->failedFile == rur::classHeaderFileName(left.front()->name));
+            require(!left.empty() && result->failure == rur::Failure{rur::err::badFileName,
+                                                                     rur::classHeaderFileName(left.front()->name)});
         }
         break;
     }

@@ -30,7 +30,10 @@ public:
     // so that work between two key polls is seen as it goes, without a frame
     // for every change.
     virtual void update(const ScreenBuffer&) {}
-    // Never waits.
+    // Never waits. When the terminal is gone (hung up, end of input) there
+    // is no key to wait for ever again: the device restores what it can and
+    // ends the process with status 1 here or in waitForInput, so a key wait
+    // does not return then.
     virtual std::optional<Key> pollKey() = 0;
     // Sleeps until a key may be there or the clock's next second has begun,
     // so that key waits redraw the clock when it changes and idle otherwise.

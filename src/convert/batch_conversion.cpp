@@ -91,8 +91,7 @@ ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& last
         tell(errors, "Keine Klassen konvertiert!");
         return ConversionOutcome::failed;
     case ConversionEnd::failed:
-        tell(errors, fileErrorText(lastError), hostName(files, result.failedFile));
-        lastError = err::none;
+        tell(errors, fileErrorText(result.failure.number), hostName(files, result.failure.dosName));
         files.closeAll();
         return ConversionOutcome::failed;
     }

@@ -1,6 +1,7 @@
 #include "convert/conversion_core.h"
 
 #include <optional>
+#include <utility>
 
 #include "base/error_convention.h"
 #include "convert/class_files.h"
@@ -8,16 +9,18 @@
 namespace rur {
 namespace {
 
-ConversionResult failure(std::string fileName)
+// The failure recorded last, taken out of lastError.
+ConversionResult failure(ErrorNumber& lastError, std::string fileName)
 {
-    return {ConversionEnd::failed, std::move(fileName)};
+    return {ConversionEnd::failed, {std::exchange(lastError, err::none), std::move(fileName)}};
 }
 
-// Writes the class files of one class. False on a failure of opening,
-// writing or closing either file, so that no short file passes for a
-// complete one.
-bool convertClass(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files, DatenFile& daten, ClassEntry& entry, PupilRecordWriter& writer,
-                  ConversionProgress& progress, InterruptionHold& interruptions, std::string& failedFile)
+// Writes the class files of one class. A failure of opening, writing or
+// closing either file is returned with that file's name, so that no short
+// file passes for a complete one.
+std::optional<Failure> convertClass(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
+                                    DatenFile& daten, ClassEntry& entry, PupilRecordWriter& writer,
+                                    ConversionProgress& progress, InterruptionHold& interruptions)
 {
     // Ctrl+C and the like wait until both files of the class are whole; a
     // failure lets them through on return, before it is reported.
@@ -26,27 +29,28 @@ bool convertClass(ConversionTables& tables, ErrorNumber& lastError, DosFiles& fi
     const std::string headerFile = classHeaderFileName(entry.className);
     const std::string nameFile = nameFileName(headerFile);
     const auto succeeds = [&](auto step) { return stepSucceeds(lastError, step); };
+    const auto failureOf = [&](const std::string& fileName) {
+        return Failure{std::exchange(lastError, err::none), fileName};
+    };
 
-    failedFile = headerFile;
     if (!succeeds([&] { return writeHeaderFile(files, headerFile, entry.className, entry.pupilCount); })) {
-        return false;
+        return failureOf(headerFile);
     }
-    failedFile = nameFile;
     // A name file that failed is closed while interruptions still wait.
     struct AbandonedOnReturn {
         PupilRecordWriter& writer;
         ~AbandonedOnReturn() { writer.abandon(); }
     } const abandoned{writer};
-    if (!succeeds([&] { return writer.open(files, nameFile); })) return false;
+    if (!succeeds([&] { return writer.open(files, nameFile); })) return failureOf(nameFile);
     for (int p = 1; p <= entry.pupilCount; ++p) {
         const PupilData pupil = readPupil(daten, tables.pupilTable[static_cast<std::size_t>(p)]);
         progress.pupilConverted(entry, pupil);
-        if (!succeeds([&] { return writer.write(pupil); })) return false;
+        if (!succeeds([&] { return writer.write(pupil); })) return failureOf(nameFile);
     }
     progress.pupilsListed(entry);
-    if (!succeeds([&] { return writer.close(); })) return false;
+    if (!succeeds([&] { return writer.close(); })) return failureOf(nameFile);
     progress.classConverted(entry, headerFile, nameFile);
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -63,10 +67,10 @@ ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, 
             return daten.has_value();
         });
     };
-    if (!openDaten()) return failure(datenName);
+    if (!openDaten()) return failure(lastError, datenName);
     DirectoryScan scan;
     if (!stepSucceeds(lastError, [&] { scan = readClassDirectory(tables, *daten); })) {
-        return failure(datenName);
+        return failure(lastError, datenName);
     }
     if (scan.classCount == 0) return {ConversionEnd::noClasses, {}};
     progress.directoryRead(scan);
@@ -74,7 +78,7 @@ ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, 
     // The reader starts afresh for the second pass.
     daten.reset();
     // The file was readable a moment ago; say so rather than list nothing.
-    if (!openDaten()) return failure(datenName);
+    if (!openDaten()) return failure(lastError, datenName);
 
     progress.listBegins();
     // The current directory is listed once for all the class files.
@@ -86,9 +90,9 @@ ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, 
         ClassEntry& entry = tables.classTable[static_cast<std::size_t>(s)];
         entry.pupilCount = static_cast<std::int16_t>(readPupilList(tables, *daten, s));
         if (entry.pupilCount == 0) continue;
-        std::string failedFile;
-        if (!convertClass(tables, lastError, files, *daten, entry, writer, progress, interruptions, failedFile)) {
-            return failure(failedFile);
+        if (std::optional<Failure> failed =
+                convertClass(tables, lastError, files, *daten, entry, writer, progress, interruptions)) {
+            return {ConversionEnd::failed, std::move(*failed)};
         }
     }
     return {ConversionEnd::finished, {}};

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "base/interruption_hold.h"
 #include "convert/daten_reader.h"
 #include "convert/records.h"
@@ -35,12 +36,12 @@ enum class ConversionEnd {
     finished,   // every class done
     stopped,    // stopRequested before a class; the classes before are complete
     noClasses,  // the class directory is empty
-    failed,     // the number is in lastError, the file in failedFile
+    failed,     // see failure
 };
 
 struct ConversionResult {
     ConversionEnd end = ConversionEnd::finished;
-    std::string failedFile;  // the DOS name of the file that failed
+    Failure failure;  // when failed: the number and the file
 };
 
 // How a run ended, for the program's exit status; the same with the screen
@@ -53,8 +54,10 @@ enum class ConversionOutcome {
 
 // Reads the class directory of the DATEN at `datenPath` and writes the two
 // class files of every class with pupils. A failure of DATEN's opening, of
-// a directory read or of any class file ends the run at once and leaves its
-// number in lastError; the files of the classes before are complete.
+// a directory read or of any class file ends the run at once with its number
+// and the file's DOS name; the files of the classes before are complete.
+// The file layer records each failure in lastError, which the run leaves
+// cleared.
 // Interruptions are held while a class's two files are written.
 ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
                               std::string_view datenPath, ConversionProgress& progress,

@@ -207,7 +207,8 @@ ConversionOutcome runConversion(ProgramState& state, TextConsole& console, DosFi
         break;
     }
     // Also closes every file; its key wait stays interruptible.
-    reportFileError(state, console, files, state.lastError);
+    ErrorNumber failed = result.failure.number;
+    reportFileError(state, console, files, failed);
     return ConversionOutcome::failed;
 }
 
