@@ -21,7 +21,6 @@ public:
     bool isMonochrome() override { return false; }
     LocalTime localTime() override { return {}; }
     void playTone(int, int) override {}
-    void disableSoftKeys() override {}
 
 private:
     const std::uint8_t* data_;

@@ -13,7 +13,6 @@ ConversionOutcome runMainSequence(ProgramState& state, TextConsole& console, Dos
                                   InterruptionHold& interruptions)
 {
     state.todayText = todayFromDateText(console.dateText());
-    console.disableSoftKeys();
     loadColourScheme(state.colours, state.lastError, console, files);
     console.setColours(state.colours.textFg, state.colours.textBg);
     console.clearRegion();

@@ -43,7 +43,6 @@ public:
     virtual LocalTime localTime() = 0;
     // Never blocks.
     virtual void playTone(int frequencyHz, int durationTicks) = 0;
-    virtual void disableSoftKeys() = 0;
 };
 
 }  // namespace rur

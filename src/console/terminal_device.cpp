@@ -143,9 +143,4 @@ void TerminalDevice::playTone(int, int)
     port_->write("\a");
 }
 
-void TerminalDevice::disableSoftKeys()
-{
-    // Function keys already arrive as extended keys and insert no text.
-}
-
 }  // namespace rur

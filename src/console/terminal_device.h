@@ -42,7 +42,6 @@ public:
     bool isMonochrome() override;
     LocalTime localTime() override;
     void playTone(int frequencyHz, int durationTicks) override;
-    void disableSoftKeys() override;
 
 private:
     void readInput();

@@ -174,7 +174,6 @@ std::string TextConsole::dateText()
 
 void TextConsole::playTone(int frequencyHz, int durationTicks) { device_.playTone(frequencyHz, durationTicks); }
 
-void TextConsole::disableSoftKeys() { device_.disableSoftKeys(); }
 
 void TextConsole::waitForInput()
 {

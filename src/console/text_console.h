@@ -39,7 +39,6 @@ public:
     std::string timeText();  // HH:MM:SS
     std::string dateText();  // MM-DD-YYYY
     void playTone(int frequencyHz, int durationTicks);
-    void disableSoftKeys();
 
     // For key waits: after a pass that found no key, shows the screen and
     // sleeps until a key may be there or the clock's next second.

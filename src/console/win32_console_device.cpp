@@ -364,9 +364,4 @@ void Win32ConsoleDevice::playTone(int frequencyHz, int durationTicks)
     console_->tones.play(static_cast<DWORD>(frequency), durationMs);
 }
 
-void Win32ConsoleDevice::disableSoftKeys()
-{
-    // Function keys arrive as key events and insert no text.
-}
-
 }  // namespace rur

@@ -55,24 +55,10 @@ std::string nameFileName(const std::string& headerFileName)
     return headerFileName.substr(0, kept) + "NAM";
 }
 
-void assignField(NamRecord& record, int offset, int width, std::string_view text)
-{
-    placeField(record.bytes.data(), offset, width, text);
-}
-
 NamRecord placeholderRecord()
 {
     NamRecord record;
     record.bytes[namField::marker] = placeholderMarker;
-    return record;
-}
-
-NamRecord pupilRecord(const PupilData& pupil)
-{
-    NamRecord record;
-    assignField(record, namField::surname, namField::surnameWidth, pupil.surname);
-    assignField(record, namField::firstName, namField::firstNameWidth, pupil.firstName);
-    assignField(record, namField::birthDate, namField::birthDateWidth, pupil.birthDate);
     return record;
 }
 

@@ -20,12 +20,7 @@ std::string classHeaderFileName(std::string_view className);
 // The header file name with "NAM" for its last 3 characters.
 std::string nameFileName(const std::string& headerFileName);
 
-// Field assignment of the record buffer: the first `width` bytes of the
-// text, left-justified, the rest of the field blanks.
-void assignField(NamRecord& record, int offset, int width, std::string_view text);
-
 NamRecord placeholderRecord();
-NamRecord pupilRecord(const PupilData& pupil);
 
 // Each of these returns false on a failure, whose number is in lastError:
 // of the opening, and also of a write or the closing, so that nobody takes

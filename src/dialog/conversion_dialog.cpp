@@ -75,9 +75,9 @@ void placeTexts(TextConsole& console, const PlacedText (&texts)[N])
 std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     for (;;) {
-        fillPattern(state.colours, state.patternRow, console, layout::workAreaInsideSides);
-        drawBox(state.blankRow, console, pathBox, Shadow::cast);
-        showHelpLine(state.colours, state.blankRow, console, pathHelpText);
+        fillPattern(state.colours, console, layout::workAreaInsideSides);
+        drawBox(console, pathBox, Shadow::cast);
+        showHelpLine(state.colours, console, pathHelpText);
 
         std::string typed;
         do {
@@ -95,13 +95,13 @@ std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& con
 // The two screens that explain the run; false after ESC.
 bool showInformationScreens(ProgramState& state, TextConsole& console)
 {
-    drawBox(state.blankRow, console, firstInformationBox, Shadow::cast);
+    drawBox(console, firstInformationBox, Shadow::cast);
     placeTexts(console, firstInformation);
     showMessage(state, console, "Taste!");
     if (state.abortRequested) return false;
 
-    fillPattern(state.colours, state.patternRow, console, layout::workAreaInsideSides);
-    drawBox(state.blankRow, console, secondInformationBox, Shadow::cast);
+    fillPattern(state.colours, console, layout::workAreaInsideSides);
+    drawBox(console, secondInformationBox, Shadow::cast);
     placeTexts(console, secondInformation);
     showMessage(state, console, "Taste!");
     return !state.abortRequested;
@@ -127,8 +127,8 @@ void showCompletion(ProgramState& state, TextConsole& console, DosFiles& files)
 {
     files.closeAll();
     console.setScrollRegion();
-    fillPattern(state.colours, state.patternRow, console, layout::workArea);
-    drawBox(state.blankRow, console, completionBox, Shadow::cast);
+    fillPattern(state.colours, console, layout::workArea);
+    drawBox(console, completionBox, Shadow::cast);
     placeTexts(console, completion);
 }
 
@@ -147,7 +147,7 @@ public:
     {
         if (scan.entriesLeftOut) {
             showMessage(state_, console_, "Nur die ersten 50 Klassen werden konvertiert!");
-            showHelpLine(state_.colours, state_.blankRow, console_, listHelpText);  // the message took row 24 with it
+            showHelpLine(state_.colours, console_, listHelpText);  // the message took row 24 with it
         }
         console_.flush();  // DATEN is opened once more next
     }
@@ -186,9 +186,9 @@ ConversionOutcome runConversion(ProgramState& state, TextConsole& console, DosFi
     if (!datenPath) return ConversionOutcome::cancelled;
     if (!showInformationScreens(state, console)) return ConversionOutcome::cancelled;
 
-    fillPattern(state.colours, state.patternRow, console, rowAboveListBox);
-    showHelpLine(state.colours, state.blankRow, console, listHelpText);
-    drawBox(state.blankRow, console, waitBox, Shadow::cast);
+    fillPattern(state.colours, console, rowAboveListBox);
+    showHelpLine(state.colours, console, listHelpText);
+    drawBox(console, waitBox, Shadow::cast);
     console.moveCursor(12, 35);
     console.write("Bitte warten!");
 

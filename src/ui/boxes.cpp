@@ -23,11 +23,12 @@ constexpr char shadowBelow = '\xDF';
 constexpr std::int16_t patternFg = 0;  // black
 constexpr std::int16_t patternBg = 3;  // cyan
 
-// The first `count` characters of an 80-character fill text.
-std::string_view piece(std::string_view fill, int count)
+constexpr char pattern = '\xB1';
+
+// `count` times the character, at most a screen row of them.
+std::string fill(char c, int count)
 {
-    if (count <= 0) return {};
-    return fill.substr(0, static_cast<std::size_t>(count));
+    return std::string(static_cast<std::size_t>(std::clamp(count, 0, screenColumns)), c);
 }
 
 std::string borderLine(char leftCorner, int innerWidth, char rightCorner)
@@ -56,7 +57,7 @@ void drawAt(TextConsole& console, int row, int column, std::string_view text)
     console.write(text);
 }
 
-void drawBox(std::string_view blankRow, TextConsole& console, const Box& box, Shadow shadow)
+void drawBox(TextConsole& console, const Box& box, Shadow shadow)
 {
     const int innerWidth = box.right - box.left - 1;
     drawAt(console, box.top, box.left, borderLine(topLeft, innerWidth, topRight));
@@ -66,18 +67,18 @@ void drawBox(std::string_view blankRow, TextConsole& console, const Box& box, Sh
     }
     drawAt(console, box.bottom, box.left, borderLine(bottomLeft, innerWidth, bottomRight));
     for (int row = box.top + 1; row <= box.bottom - 1; ++row) {
-        drawAt(console, row, box.left + 1, piece(blankRow, innerWidth));
+        drawAt(console, row, box.left + 1, fill(' ', innerWidth));
     }
     console.moveCursor(1, 1);
     console.showCursor(false);
     if (shadow == Shadow::cast) drawShadow(console, box);
 }
 
-void fillPattern(const ColourScheme& colours, std::string_view patternRow, TextConsole& console, const Box& area)
+void fillPattern(const ColourScheme& colours, TextConsole& console, const Box& area)
 {
     console.setColours(patternFg, patternBg);
     for (int row = area.top + 1; row <= area.bottom - 1; ++row) {
-        drawAt(console, row, area.left + 1, piece(patternRow, area.right - area.left - 1));
+        drawAt(console, row, area.left + 1, fill(pattern, area.right - area.left - 1));
     }
     useTextColours(colours, console);
 }
@@ -91,9 +92,9 @@ void drawShadow(TextConsole& console, const Box& box)
            std::string(static_cast<std::size_t>(std::max(0, box.right - box.left + 1)), shadowBelow));
 }
 
-void showHelpLine(const ColourScheme& colours, std::string_view blankRow, TextConsole& console, std::string_view text)
+void showHelpLine(const ColourScheme& colours, TextConsole& console, std::string_view text)
 {
-    drawAt(console, layout::messageRow, 1, piece(blankRow, screenColumns));
+    drawAt(console, layout::messageRow, 1, fill(' ', screenColumns));
     useInverseColours(colours, console);
     // Callers keep help texts short enough to start at column 1; a longer
     // one is cut at the end of the row rather than spilling into row 25.
@@ -106,10 +107,10 @@ void showHelpLine(const ColourScheme& colours, std::string_view blankRow, TextCo
     useTextColours(colours, console);
 }
 
-void clearMessageLine(std::string_view blankRow, TextConsole& console)
+void clearMessageLine(TextConsole& console)
 {
     console.moveCursor(layout::messageRow, 1);
-    console.write(piece(blankRow, screenColumns));
+    console.write(fill(' ', screenColumns));
 }
 
 }  // namespace rur

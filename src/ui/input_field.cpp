@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "console/key.h"
 #include "ui/colour_pairs.h"
@@ -78,7 +79,7 @@ void editField(ScreenState& state, TextConsole& console, int row, int column, in
             if (field.position > 1) {
                 --field.position;
                 field.placeCursor(console);
-                console.write(std::string_view(state.blankRow).substr(0, 1));
+                console.write(" ");
                 field.placeCursor(console);
             }
         } else if (extended && code == keys::left) {
@@ -102,7 +103,7 @@ void editField(ScreenState& state, TextConsole& console, int row, int column, in
             // Blanks from one cell before the field, as many as its length.
             console.showCursor(false);
             console.moveCursor(row, column - 1);
-            console.write(std::string_view(state.blankRow).substr(0, static_cast<std::size_t>(std::max(0, length))));
+            console.write(std::string(static_cast<std::size_t>(std::clamp(length, 0, screenColumns)), ' '));
             startEditing(state.colours, console, field);
         } else if (extended || isRefusedCode(code)) {
             // Refused: no effect at all.

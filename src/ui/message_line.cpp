@@ -25,7 +25,7 @@ void showMessage(ScreenState& state, TextConsole& console, std::string_view text
 {
     // The caller may have narrowed scrolling to the work area; row 24 must be reachable.
     console.setScrollRegion();
-    clearMessageLine(state.blankRow, console);
+    clearMessageLine(console);
     console.playTone(100, 4);
     console.moveCursor(layout::messageRow, 2);
     console.showCursor(false);
@@ -42,7 +42,7 @@ void showMessage(ScreenState& state, TextConsole& console, std::string_view text
     const Key key = waitForKey(state.colours, console);
     // An extended key starts with code 0, so only a plain ESC counts.
     if (!key.extended && key.code == keys::escape) state.abortRequested = true;
-    clearMessageLine(state.blankRow, console);
+    clearMessageLine(console);
 }
 
 void updateStatusIndicators(const ColourScheme& colours, TextConsole& console, int timeWidth)

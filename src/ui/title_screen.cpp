@@ -1,7 +1,9 @@
 #include "ui/title_screen.h"
 
+#include <string>
 #include <string_view>
 
+#include "base/version.h"
 #include "ui/boxes.h"
 #include "ui/colour_pairs.h"
 #include "ui/screen_layout.h"
@@ -44,31 +46,31 @@ void showTitleScreen(const ScreenState& state, TextConsole& console)
     console.showCursor(false);
 
     // Head block: caption, an empty box and the version.
-    drawBox(state.blankRow, console, headBlock, Shadow::none);
-    drawBox(state.blankRow, console, captionBox, Shadow::none);
-    drawBox(state.blankRow, console, leftBox, Shadow::none);
-    drawBox(state.blankRow, console, versionBox, Shadow::none);
-    drawAt(console, 3, 74, state.versionText);
+    drawBox(console, headBlock, Shadow::none);
+    drawBox(console, captionBox, Shadow::none);
+    drawBox(console, leftBox, Shadow::none);
+    drawBox(console, versionBox, Shadow::none);
+    drawAt(console, 3, 74, programVersion);
     useCaptionColours(state.colours, console);
     drawAt(console, 3, 31, caption);
     useTextColours(state.colours, console);
 
     // The head line's box shares its top line with the block above.
-    drawBox(state.blankRow, console, headLineBox, Shadow::none);
+    drawBox(console, headLineBox, Shadow::none);
     drawAt(console, 5, 1, "\xCC");
     drawAt(console, 5, 80, "\xB9");
     useHighlightColours(state.colours, console);
     drawAt(console, 6, 3, headLine);
     useTextColours(state.colours, console);
 
-    fillPattern(state.colours, state.patternRow, console, layout::workArea);
+    fillPattern(state.colours, console, layout::workArea);
 
     // Foot block: date box, the middle box (lock letters at its right end)
     // and the clock box.
-    drawBox(state.blankRow, console, footBlock, Shadow::none);
-    drawBox(state.blankRow, console, dateBox, Shadow::none);
-    drawBox(state.blankRow, console, middleBox, Shadow::none);
-    drawBox(state.blankRow, console, clockBox, Shadow::none);
+    drawBox(console, footBlock, Shadow::none);
+    drawBox(console, dateBox, Shadow::none);
+    drawBox(console, middleBox, Shadow::none);
+    drawBox(console, clockBox, Shadow::none);
     drawAt(console, layout::statusRow, 3, state.todayText);
 
     // The middle box opens upward into the border line of row 19.
@@ -76,7 +78,7 @@ void showTitleScreen(const ScreenState& state, TextConsole& console)
     drawAt(console, 19, 18, "\xCB");
     drawAt(console, 20, 63, "\xC8");
     drawAt(console, 19, 63, "\xCB");
-    drawAt(console, 20, 19, std::string_view(state.blankRow).substr(0, 44));
+    drawAt(console, 20, 19, std::string(44, ' '));
 
     useTextColours(state.colours, console);
 }

@@ -6,6 +6,9 @@
 #include "app/command_line.h"
 #include "console/platform_device.h"
 #include "dialog/program_state.h"
+#include "support/screen_text.h"
+#include "support/scripted_device.h"
+#include "ui/title_screen.h"
 
 namespace rur {
 namespace {
@@ -114,7 +117,13 @@ TEST(CommandLine, TheHelpNamesEveryOptionAndExitStatusAndFitsAnOldTerminal)
 
 TEST(CommandLine, TheVersionLineIsTheTitleScreensVersion)
 {
-    EXPECT_EQ(versionLine(), "rur-s " + ProgramState{}.versionText + "\n");
+    testing::ScriptedDevice device;
+    ProgramState state;
+    TextConsole console(device, state.lastError);
+    showTitleScreen(state, console);
+    std::string shown = testing::cellsText(console, 3, 74, 78);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(versionLine(), "rur-s " + shown + "\n");
 }
 
 TEST(CommandLine, WithoutAConsoleOneGermanLinePointsAtConvertAndHelp)

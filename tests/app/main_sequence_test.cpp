@@ -28,7 +28,6 @@ TEST(MainSequence, EscAtTheFirstInputEndsWithRow24BlankAndTheCursorAtRow23)
     testing::RecordingHold interruptions;
     EXPECT_EQ(runMainSequence(state, console, files, interruptions), ConversionOutcome::cancelled);
 
-    EXPECT_TRUE(device.softKeysDisabled);
     EXPECT_EQ(state.todayText, "21.12.24");
     EXPECT_EQ(cellsText(console, 21, 3, 10), "21.12.24");
     EXPECT_EQ(cellsText(console, 3, 31, 49), "  V E L D A   P C  ");

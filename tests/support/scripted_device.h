@@ -39,7 +39,6 @@ public:
     ScreenBuffer lastUpdated;
     int polls = 0;
     int waits = 0;
-    bool softKeysDisabled = false;
     ScreenBuffer lastPresented;
     // Every frame shown, in order, when the test asks for them.
     bool keepFrames = false;
@@ -59,7 +58,6 @@ public:
     bool isMonochrome() override { return monochrome; }
     LocalTime localTime() override { return clock; }
     void playTone(int frequencyHz, int durationTicks) override { tones.push_back({frequencyHz, durationTicks}); }
-    void disableSoftKeys() override { softKeysDisabled = true; }
 
 private:
     struct Step {

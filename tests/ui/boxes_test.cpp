@@ -95,7 +95,7 @@ TEST_F(BoxesTest, DrawBoxDrawsBorderInteriorAndShadowInTheColoursInForce)
         SCOPED_TRACE(c.name);
         SetUp();
         console.showCursor(true);
-        drawBox(state.blankRow, console, c.box, c.shadow);
+        drawBox(console, c.box, c.shadow);
         expectPicture(c.firstRow, c.firstColumn, c.picture);
         EXPECT_EQ(console.attributeInForce(), drawing);
         EXPECT_EQ(console.cursorRow(), c.cursorRow);
@@ -106,7 +106,7 @@ TEST_F(BoxesTest, DrawBoxDrawsBorderInteriorAndShadowInTheColoursInForce)
 
 TEST_F(BoxesTest, WideBoxWithShadowCoversWhatWasInsideIt)
 {
-    drawBox(state.blankRow, console, {9, 11, 8, 72}, Shadow::cast);
+    drawBox(console, {9, 11, 8, 72}, Shadow::cast);
     EXPECT_EQ(cellsText(console, 9, 7, 74), ".╔" + repeat("═", 63) + "╗..");
     EXPECT_EQ(cellsText(console, 10, 7, 74), ".║" + std::string(63, ' ') + "║█.");
     EXPECT_EQ(cellsText(console, 11, 7, 74), ".╚" + repeat("═", 63) + "╝█.");
@@ -132,7 +132,7 @@ TEST_F(BoxesTest, FillPatternCoversStrictlyBetweenTheBorderCoordinates)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.area.top, c.area.bottom, c.area.left, c.area.right}));
         SetUp();
-        fillPattern(state.colours, state.patternRow, console, c.area);
+        fillPattern(state.colours, console, c.area);
         for (int row = 1; row <= screenRows; ++row) {
             for (int column = 1; column <= screenColumns; ++column) {
                 const bool covered =
@@ -166,9 +166,9 @@ TEST_F(BoxesTest, HelpLineIsCentredWithTheStartColumnRoundedHalfToEven)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.size());
         clearScreen();
-        showHelpLine(state.colours, state.blankRow, console, std::string(76, '#'));  // an earlier, longer text
+        showHelpLine(state.colours, console, std::string(76, '#'));  // an earlier, longer text
         console.showCursor(true);
-        showHelpLine(state.colours, state.blankRow, console, c.text);
+        showHelpLine(state.colours, console, c.text);
 
         const int last = c.startColumn + static_cast<int>(c.text.size()) + 1;
         std::string expected(80, ' ');
@@ -189,7 +189,7 @@ TEST_F(BoxesTest, ClearMessageLineKeepsColoursAndCursorVisibility)
         SetUp();
         console.setColours(2, 3);
         console.showCursor(visible);
-        clearMessageLine(state.blankRow, console);
+        clearMessageLine(console);
         EXPECT_EQ(rowText(console, 24), std::string(80, ' '));
         EXPECT_TRUE(testing::allCellsHaveAttribute(console, 24, 1, 80, attributeOf(2, 3)));
         EXPECT_EQ(rowText(console, 23), std::string(80, '.'));

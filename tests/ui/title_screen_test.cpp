@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/date_text.h"
+#include "base/version.h"
 #include "ui_fixture.h"
 
 namespace rur {
@@ -16,12 +17,20 @@ using testing::attributeOf;
 using testing::repeat;
 using testing::rowText;
 
+// The version box shows the version from its one header, from column 74.
+std::string versionBoxCells()
+{
+    std::string cells(programVersion);
+    cells.resize(5, ' ');
+    return cells;
+}
+
 std::vector<std::string> expectedScreen()
 {
     std::vector<std::string> rows = {
         "╔══════════════════════════════════════════════════════════════════════════════╗",
         "║╔════════╗                  ╔═══════════════════╗                    ╔═══════╗║",
-        "║║        ║                  ║  V E L D A   P C  ║                    ║  5.5  ║║",
+        "║║        ║                  ║  V E L D A   P C  ║                    ║  " + versionBoxCells() + "║║",
         "║╚════════╝                  ╚═══════════════════╝                    ╚═══════╝║",
         "╠══════════════════════════════════════════════════════════════════════════════╣",
         "║ Konvertierung der Daten aus der Brenk-Version (DOS) der Bayer. Schülerdatei  ║",
