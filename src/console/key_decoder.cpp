@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "base/cp437.h"
 #include "console/key_sequences.h"
+#include "console/pc_keys.h"
 
 namespace rur {
 namespace {
@@ -14,15 +14,6 @@ bool isParameter(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isIntermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool isFinal(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-// A typed character as the key of its code page 437 code. The glyphs that
-// stand for control codes (← for ESC, ♪ for CR...) are only pictures: typing
-// them must not act as those keys. The section sign is a real character.
-std::optional<Key> typedCharacter(char32_t codePoint)
-{
-    const auto code = cp437::fromUnicode(codePoint);
-    if (!code || (*code < 32 && *code != 21)) return std::nullopt;
-    return Key{*code};
-}
 
 }  // namespace
 
@@ -76,7 +67,7 @@ void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out)
     } else if (byte < 128) {
         emit(Key{byte}, out);
     } else if (!utf8Input_) {
-        const auto key = byte >= 160 ? typedCharacter(byte) : std::nullopt;
+        const auto key = byte >= 160 ? pc::typedCharacter(byte) : std::nullopt;
         if (key || alt_) emit(key.value_or(Key{keys::unknown, true}), out);
         reset();
     } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -143,7 +134,7 @@ std::vector<Key> KeyDecoder::feed(std::uint8_t byte, std::chrono::milliseconds s
         }
         codePoint_ = (codePoint_ << 6) | (byte & 0x3Fu);
         if (--continuationBytes_ == 0) {
-            const auto key = typedCharacter(codePoint_);
+            const auto key = pc::typedCharacter(codePoint_);
             if (key || alt_) {
                 emit(key.value_or(Key{keys::unknown, true}), out);
             } else {

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
+
+#include "console/pc_keys.h"
 
 namespace rur {
 namespace {
@@ -11,46 +14,7 @@ namespace {
 constexpr Key extended(std::uint8_t scanCode) { return Key{scanCode, true}; }
 constexpr Key unknownKey = extended(keys::unknown);
 
-// A key of the PC's grey block or function row, as the keyboard reports it
-// alone and with Shift, Ctrl or Alt held. Where two are held the PC's own
-// order decides: Alt before Ctrl before Shift.
-struct KeyRow {
-    Key plain;
-    Key shift;
-    Key ctrl;
-    Key alt;
-};
-
-enum class Named : std::uint8_t {
-    up, down, right, left, home, end, pageUp, pageDown, insert, del, centre, tab,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-};
-
-constexpr KeyRow functionRow(int i)
-{
-    return {extended(static_cast<std::uint8_t>(keys::f1 + i)), extended(static_cast<std::uint8_t>(84 + i)),
-            extended(static_cast<std::uint8_t>(94 + i)), extended(static_cast<std::uint8_t>(104 + i))};
-}
-
-// Shift does not change the grey keys on the PC.
-constexpr std::array<KeyRow, 24> rows = {{
-    {extended(keys::up), extended(keys::up), extended(141), extended(152)},
-    {extended(keys::down), extended(keys::down), extended(145), extended(160)},
-    {extended(keys::right), extended(keys::right), extended(keys::ctrlRight), extended(157)},
-    {extended(keys::left), extended(keys::left), extended(keys::ctrlLeft), extended(155)},
-    {extended(keys::home), extended(keys::home), extended(keys::ctrlHome), extended(151)},
-    {extended(keys::end), extended(keys::end), extended(keys::ctrlEnd), extended(159)},
-    {extended(keys::pageUp), extended(keys::pageUp), extended(keys::ctrlPageUp), extended(153)},
-    {extended(keys::pageDown), extended(keys::pageDown), extended(keys::ctrlPageDown), extended(161)},
-    {extended(keys::insert), extended(keys::insert), extended(146), extended(162)},
-    {extended(keys::del), extended(keys::del), extended(147), extended(163)},
-    {extended(keys::centre), extended(keys::centre), extended(143), unknownKey},
-    {Key{keys::tab}, extended(keys::shiftTab), extended(148), extended(165)},
-    functionRow(0), functionRow(1), functionRow(2), functionRow(3), functionRow(4),
-    functionRow(5), functionRow(6), functionRow(7), functionRow(8), functionRow(9),
-    {extended(keys::f11), extended(135), extended(137), extended(139)},
-    {extended(keys::f12), extended(136), extended(138), extended(140)},
-}};
+using pc::Named;
 
 // Modifier bits as xterm counts them in its parameter (the parameter is 1
 // more than the bits): 1 Shift, 2 Alt, 4 Ctrl, 8 Meta.
@@ -61,11 +25,7 @@ constexpr unsigned metaBit = 8;
 
 Key resolve(Named name, unsigned modifiers)
 {
-    const KeyRow& row = rows[static_cast<std::size_t>(name)];
-    if ((modifiers & (altBit | metaBit)) != 0) return row.alt;
-    if ((modifiers & ctrlBit) != 0) return row.ctrl;
-    if ((modifiers & shiftBit) != 0) return row.shift;
-    return row.plain;
+    return pc::key(name, {(modifiers & shiftBit) != 0, (modifiers & ctrlBit) != 0, (modifiers & (altBit | metaBit)) != 0});
 }
 
 // The numbers of the keys sent as CSI number ~ (VT220, xterm, rxvt, the
@@ -228,33 +188,32 @@ std::optional<Key> ss3Key(const Sequence& s)
     return resolve(*name, modifierBits(parameter));
 }
 
-// Scan codes of the PC's typing keys, by the US character on them (shifted
-// or not), for Alt held with them.
-struct AltCodes {
+// The scan codes of the PC's typing keys, by the US character on them
+// (shifted or not), for Alt held with them.
+struct TypingKeys {
     std::array<std::uint8_t, 128> scan{};
 
-    constexpr AltCodes()
+    constexpr TypingKeys()
     {
         constexpr std::string_view top = "qwertyuiop";      // 16-25
         constexpr std::string_view middle = "asdfghjkl";    // 30-38
         constexpr std::string_view bottom = "zxcvbnm";      // 44-50
-        constexpr std::string_view digits = "1234567890-="; // 120-131
+        constexpr std::string_view digits = "1234567890-="; // 2-13
         constexpr std::string_view shiftedDigits = "!@#$%^&*()_+";
         for (std::size_t i = 0; i < top.size(); ++i) setLetter(top[i], static_cast<std::uint8_t>(16 + i));
         for (std::size_t i = 0; i < middle.size(); ++i) setLetter(middle[i], static_cast<std::uint8_t>(30 + i));
         for (std::size_t i = 0; i < bottom.size(); ++i) setLetter(bottom[i], static_cast<std::uint8_t>(44 + i));
         for (std::size_t i = 0; i < digits.size(); ++i) {
-            set(digits[i], static_cast<std::uint8_t>(120 + i));
-            set(shiftedDigits[i], static_cast<std::uint8_t>(120 + i));
+            set(digits[i], static_cast<std::uint8_t>(pc::scan::digitOne + i));
+            set(shiftedDigits[i], static_cast<std::uint8_t>(pc::scan::digitOne + i));
         }
-        // The punctuation keys, as the enhanced keyboard reports them with Alt.
         constexpr std::string_view punctuation = "[]{};:'\"`~\\|,<.>/?";
         constexpr std::array<std::uint8_t, 18> punctuationScan = {26, 27, 26, 27, 39, 39, 40, 40, 41,
                                                                   41, 43, 43, 51, 51, 52, 52, 53, 53};
         for (std::size_t i = 0; i < punctuation.size(); ++i) set(punctuation[i], punctuationScan[i]);
-        set(keys::backspace, 14);
-        set(keys::tab, 165);
-        set(keys::enter, 28);
+        set(keys::backspace, pc::scan::backspace);
+        set(keys::tab, pc::scan::tab);
+        set(keys::enter, pc::scan::enter);
     }
 
     constexpr void set(char character, std::uint8_t code) { scan[static_cast<std::size_t>(character)] = code; }
@@ -266,7 +225,7 @@ struct AltCodes {
     }
 };
 
-constexpr AltCodes altCodes;
+constexpr TypingKeys typingKeys;
 
 }  // namespace
 
@@ -284,12 +243,10 @@ Key keyOfSequence(std::string_view afterEscape, bool alt)
 Key withAlt(Key key)
 {
     if (!key.extended) {
-        if (key.code >= altCodes.scan.size() || altCodes.scan[key.code] == 0) return unknownKey;
-        return extended(altCodes.scan[key.code]);
+        if (key.code >= typingKeys.scan.size()) return unknownKey;
+        return pc::withAlt(typingKeys.scan[key.code]);
     }
-    for (const KeyRow& row : rows) {
-        if (key == row.plain || key == row.shift || key == row.ctrl || key == row.alt) return row.alt;
-    }
+    if (const std::optional<Named> name = pc::nameOf(key)) return pc::key(*name, {.alt = true});
     return unknownKey;
 }
 

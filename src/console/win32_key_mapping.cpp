@@ -2,62 +2,34 @@
 
 #include <array>
 
-#include "base/cp437.h"
+#include "console/pc_keys.h"
 
 namespace rur {
 namespace {
 
-// The scan codes of one extended key, plain and with each modifier.
-struct ExtendedKey {
+// The named PC keys by their virtual key; without the enhanced flag the
+// grey block's are the keypad's.
+struct NamedKey {
     std::uint16_t virtualKey;
-    std::uint8_t plain;
-    std::uint8_t shifted;
-    std::uint8_t withCtrl;
-    std::uint8_t withAlt;
+    pc::Named name;
 };
 
-constexpr auto extendedKeys = std::to_array<ExtendedKey>({
-    {winkey::home, keys::home, keys::home, keys::ctrlHome, 151},
-    {winkey::up, keys::up, keys::up, 141, 152},
-    {winkey::prior, keys::pageUp, keys::pageUp, keys::ctrlPageUp, 153},
-    {winkey::left, keys::left, keys::left, keys::ctrlLeft, 155},
-    {winkey::right, keys::right, keys::right, keys::ctrlRight, 157},
-    {winkey::end, keys::end, keys::end, keys::ctrlEnd, 159},
-    {winkey::down, keys::down, keys::down, 145, 160},
-    {winkey::next, keys::pageDown, keys::pageDown, keys::ctrlPageDown, 161},
-    {winkey::insert, keys::insert, keys::insert, 146, 162},
-    {winkey::del, keys::del, keys::del, 147, 163},
-    {winkey::clear, keys::centre, keys::centre, 143, keys::unknown},
+constexpr auto greyKeys = std::to_array<NamedKey>({
+    {winkey::home, pc::Named::home},
+    {winkey::up, pc::Named::up},
+    {winkey::prior, pc::Named::pageUp},
+    {winkey::left, pc::Named::left},
+    {winkey::right, pc::Named::right},
+    {winkey::end, pc::Named::end},
+    {winkey::down, pc::Named::down},
+    {winkey::next, pc::Named::pageDown},
+    {winkey::insert, pc::Named::insert},
+    {winkey::del, pc::Named::del},
+    {winkey::clear, pc::Named::centre},
 });
 
-// F11 and F12, which the keypad does not have.
-constexpr auto functionKeys11And12 = std::to_array<ExtendedKey>({
-    {winkey::f11, keys::f11, 135, 137, 139},
-    {winkey::f12, keys::f12, 136, 138, 140},
-});
-
-// F1-F10 plain, shifted, with Ctrl and with Alt start at these scan codes.
-constexpr std::uint8_t functionKeyBase = keys::f1;
-constexpr std::uint8_t shiftedFunctionKeyBase = 84;
-constexpr std::uint8_t ctrlFunctionKeyBase = 94;
-constexpr std::uint8_t altFunctionKeyBase = 104;
-// Tab with Ctrl and with Alt.
-constexpr std::uint8_t ctrlTab = 148;
-constexpr std::uint8_t altTab = 165;
-// The scan codes of the digit row, 1 to =, and what the PC gives for them with Alt.
-constexpr std::uint16_t digitRowFirst = 2;
-constexpr std::uint16_t digitRowLast = 13;
-constexpr std::uint8_t altDigitRowBase = 120;
 constexpr std::uint16_t numpad0 = 0x60;
 constexpr std::uint16_t numpad9 = 0x69;
-
-// The typing keys that report their own scan code with Alt: Backspace, the
-// letter rows with their punctuation, Enter.
-bool hasAltCode(std::uint16_t scanCode)
-{
-    return scanCode == 14 || (scanCode >= 16 && scanCode <= 28) || (scanCode >= 30 && scanCode <= 41) ||
-           (scanCode >= 43 && scanCode <= 53);
-}
 
 bool isModifierOrLock(std::uint16_t virtualKey)
 {
@@ -77,32 +49,13 @@ bool isModifierOrLock(std::uint16_t virtualKey)
     }
 }
 
-Key extended(std::uint8_t scanCode)
-{
-    return Key{scanCode, true};
-}
-
-std::uint8_t byModifier(std::uint8_t plain, std::uint8_t shifted, std::uint8_t withCtrl, std::uint8_t withAlt,
-                        bool shift, bool ctrl, bool alt)
-{
-    if (alt) return withAlt;
-    if (ctrl) return withCtrl;
-    if (shift) return shifted;
-    return plain;
-}
-
-// A typed character as the key of its code page 437 code. The glyphs that
-// stand for control codes (← for ESC, ♪ for CR...) are only pictures and are
-// refused, as the terminal decoder refuses them; the section sign is a real
-// character.
+// A typed character as the key of its code page 437 code.
 std::optional<Key> typedCharacter(char16_t character)
 {
     if (character == 10) return Key{keys::enter};  // Ctrl+Enter
     if (character == 127) return Key{keys::backspace};  // Ctrl+Backspace
     if (character < 128) return Key{static_cast<std::uint8_t>(character)};
-    const auto code = cp437::fromUnicode(character);
-    if (!code || (*code < 32 && *code != 21)) return std::nullopt;
-    return Key{*code};
+    return pc::typedCharacter(character);
 }
 
 }  // namespace
@@ -119,40 +72,28 @@ std::optional<Key> pcKeyFor(const ConsoleKeyEvent& event)
     const bool alt = (event.controlState & (winkey::leftAlt | winkey::rightAlt)) != 0;
     const bool altGr = ctrl && alt && event.character != 0;
 
+    const pc::Held held{shift, ctrl, alt};
+
     if (event.virtualKey >= winkey::f1 && event.virtualKey <= winkey::f10) {
-        const auto index = static_cast<std::uint8_t>(event.virtualKey - winkey::f1);
-        return extended(static_cast<std::uint8_t>(
-            byModifier(functionKeyBase, shiftedFunctionKeyBase, ctrlFunctionKeyBase, altFunctionKeyBase, shift, ctrl,
-                       alt) +
-            index));
+        return pc::key(static_cast<pc::Named>(static_cast<int>(pc::Named::f1) + (event.virtualKey - winkey::f1)), held);
     }
-    for (const ExtendedKey& key : functionKeys11And12) {
-        if (key.virtualKey == event.virtualKey) {
-            return extended(byModifier(key.plain, key.shifted, key.withCtrl, key.withAlt, shift, ctrl, alt));
-        }
-    }
+    if (event.virtualKey == winkey::f11) return pc::key(pc::Named::f11, held);
+    if (event.virtualKey == winkey::f12) return pc::key(pc::Named::f12, held);
     // Without the enhanced flag these are the keypad's, where Alt composes a character.
     const bool keypad = (event.controlState & winkey::enhanced) == 0;
-    for (const ExtendedKey& key : extendedKeys) {
+    for (const NamedKey& key : greyKeys) {
         if (key.virtualKey != event.virtualKey) continue;
         if (alt && keypad) return std::nullopt;
-        return extended(byModifier(key.plain, key.shifted, key.withCtrl, key.withAlt, shift, ctrl, alt));
+        return pc::key(key.name, held);
     }
-    if (event.virtualKey == winkey::tab) {
-        if (alt) return extended(altTab);
-        if (ctrl) return extended(ctrlTab);
-        if (shift) return extended(keys::shiftTab);
-        return Key{keys::tab};
-    }
+    if (event.virtualKey == winkey::tab) return pc::key(pc::Named::tab, held);
 
     // With Ctrl and Alt held and no character, Alt wins, as on the PC.
     if (alt && !altGr) {
         if (event.virtualKey >= numpad0 && event.virtualKey <= numpad9) return std::nullopt;  // composes a character
-        if (event.scanCode >= digitRowFirst && event.scanCode <= digitRowLast) {
-            return extended(static_cast<std::uint8_t>(altDigitRowBase + (event.scanCode - digitRowFirst)));
-        }
-        if (hasAltCode(event.scanCode)) return extended(static_cast<std::uint8_t>(event.scanCode));
-        return extended(keys::unknown);
+        // Tab and the digit row keep their PC codes; a scan code beyond a byte has none.
+        if (event.scanCode == pc::scan::tab || event.scanCode > 0xFF) return Key{keys::unknown, true};
+        return pc::withAlt(static_cast<std::uint8_t>(event.scanCode));
     }
     if (event.character == 0) {
         // Some consoles (wine's) send these keys without their character.
