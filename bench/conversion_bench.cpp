@@ -21,7 +21,7 @@
 #include "hostfs/dos_files.h"
 #include "max_daten.h"
 #include "timed_host.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/posix/host.h"
 
 namespace {
 

@@ -65,6 +65,7 @@ public:
     }
     // Not a call of the host: it tells what an error code means.
     bool isInterruption(int error) const override { return inner_.isInterruption(error); }
+    host::PathStyle pathStyle() const override { return inner_.pathStyle(); }
 
 private:
     // Waits by watching the clock: a sleep would add the scheduler's own

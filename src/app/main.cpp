@@ -10,11 +10,11 @@
 #include "app/exit_status.h"
 #include "app/main_sequence.h"
 #include "console/command_text.h"
-#include "console/platform_device.h"
+#include "console/native/platform_device.h"
 #include "console/text_console.h"
 #include "dialog/program_state.h"
 #include "hostfs/dos_files.h"
-#include "hostfs/native_host.h"
+#include "hostfs/native/native_host.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int print(std::ostream& stream, const std::string& text, int status)
 
 int runFullScreen(rur::ProgramState& state)
 {
-    const auto device = rur::PlatformDevice::open();
+    const auto device = rur::openPlatformDevice();
     if (!device) return print(std::cerr, rur::noConsoleText, rur::exitStatus::failed);
     rur::TextConsole console(*device, state.lastError);
     rur::host::NativeHost host;

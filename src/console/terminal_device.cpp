@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/posix_terminal.h"
-#include "console/posix_terminal_port.h"
 
 namespace rur {
 namespace {
@@ -20,13 +18,6 @@ TerminalCapabilities withSize(TerminalCapabilities terminal, TerminalSize size)
 }
 
 }  // namespace
-
-std::unique_ptr<TerminalDevice> TerminalDevice::open()
-{
-    std::unique_ptr<TerminalPort> port = PosixTerminalPort::open();
-    if (!port) return nullptr;
-    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount());
-}
 
 TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours)
     : port_(std::move(port)), decoder_(utf8)

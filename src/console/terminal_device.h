@@ -20,9 +20,7 @@ public:
     // While the program works, what it draws reaches the terminal this soon.
     static constexpr std::chrono::microseconds frameInterval{33'333};
 
-    // The device on the process's terminal; empty when there is none.
-    static std::unique_ptr<TerminalDevice> open();
-
+    // The POSIX port's openPlatformDevice opens it on the process's terminal.
     // `utf8`: the terminal takes UTF-8; `colours` as terminfo tells them.
     TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours);
     TerminalDevice(const TerminalDevice&) = delete;

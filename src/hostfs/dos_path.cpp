@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/cp437.h"
-#include "hostfs/windows_path.h"
+#include "hostfs/win32_path.h"
 
 namespace rur {
 namespace {
@@ -199,20 +199,16 @@ std::string resolvedPath(host::Host& host, const HostPathPlan& plan, ListingCach
 
 MappedPath mapDosPath(host::Host& host, std::string_view dosPath, ListingCache* listings)
 {
-#ifdef _WIN32
-    // Windows reads DOS paths as typed and finds names whatever their case.
-    static_cast<void>(host);
-    static_cast<void>(listings);
-    std::optional<std::string> native = windowsPath(dosPath);
-    if (!native) return {std::string(), err::badFileName};
-    return {std::move(*native), err::none};
-#else
+    if (host.pathStyle() == host::PathStyle::windows) {
+        std::optional<std::string> native = windowsPath(dosPath);
+        if (!native) return {std::string(), err::badFileName};
+        return {std::move(*native), err::none};
+    }
     // Only a path with a tilde can need the home directory.
     const bool tilde = dosPath.find('~') != std::string_view::npos;
     const std::optional<HostPathPlan> plan = planHostPath(dosPath, tilde ? host.homeDirectory() : std::nullopt);
     if (!plan) return {std::string(), err::badFileName};
     return {resolvedPath(host, *plan, listings), err::none};
-#endif
 }
 
 }  // namespace rur

@@ -64,6 +64,7 @@ struct MappedPath {
     ErrorNumber error = err::none;  // badFileName when the text names no file
 };
 
+// A typed DOS path as the host's own, as the host's path style says.
 MappedPath mapDosPath(host::Host& host, std::string_view dosPath, ListingCache* listings = nullptr);
 
 }  // namespace rur

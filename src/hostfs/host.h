@@ -44,6 +44,12 @@ struct FileStatus {
     int error = 0;
 };
 
+// How the host takes a typed DOS path. POSIX: the drive letter is dropped,
+// slashes separate and each name is looked up whatever its case (dos_path.h).
+// Windows: the path stays as typed, drive letter and all, and Windows finds
+// names whatever their case itself (win32_path.h).
+enum class PathStyle { posix, windows };
+
 struct Listing {
     std::vector<std::string> names;  // without "." and "..", in no particular order
     int error = 0;
@@ -71,6 +77,7 @@ public:
     // Whether a call that failed with `error` was only interrupted, and is
     // to be made again.
     virtual bool isInterruption(int error) const = 0;
+    virtual PathStyle pathStyle() const = 0;
 };
 
 }  // namespace rur::host

@@ -57,6 +57,8 @@ public:
     // A second name of an existing file.
     void addHardLink(const std::string& existing, const std::string& path);
     void setHomeDirectory(std::optional<std::string> home);
+    // Typed paths are mapped as on this host; POSIX's unless set.
+    void setPathStyle(PathStyle style) { pathStyle_ = style; }
 
     bool exists(const std::string& path) const;  // without following a link
     // The bytes of a file, following links; nullopt when there is none.
@@ -101,6 +103,7 @@ public:
     Listing listDirectory(const std::string& path) override;
     std::optional<std::string> homeDirectory() override;
     bool isInterruption(int error) const override { return error == interruption; }
+    PathStyle pathStyle() const override { return pathStyle_; }
 
 private:
     struct Node {
@@ -132,6 +135,7 @@ private:
     std::map<int, OpenNode> open_;
     int nextFile_ = 3;
     std::optional<std::string> home_;
+    PathStyle pathStyle_ = PathStyle::posix;
     std::vector<Armed> failures_;
     std::optional<std::uint64_t> roomLeft_;
     std::optional<std::size_t> writeLimit_;

@@ -11,7 +11,7 @@
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/memory_host.h"
-#include "hostfs/native_host.h"
+#include "hostfs/native/native_host.h"
 #include "convert/batch_conversion.h"
 #include "support/recording_hold.h"
 #include "support/scripted_device.h"
@@ -204,24 +204,26 @@ TEST_F(BatchConversionTest, MoreThan50ClassesConvertsTheFirst50AfterANote)
 // no second look at the directory.
 TEST(BatchHostCalls, TheCurrentDirectoryIsListedOnceForAllClassFiles)
 {
-    host::MemoryHost host;
-    host.addDirectory("DATEN");
-    host.addFile("DATEN/DATEN", testdata::buildDaten(mixedSchool()));
-    ProgramState state;
-    DosFiles files(host, state.lastError);
-    testing::RecordingHold interruptions;
-    std::ostringstream out;
-    std::ostringstream errors;
-    host.resetCounts();
-    EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "DATEN", out, errors), ConversionOutcome::completed);
-    EXPECT_EQ(errors.str(), "");
-    const std::string printed = out.str();
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3);
-#ifdef _WIN32
-    EXPECT_EQ(host.calls(host::HostCall::listDirectory), 0);  // Windows finds names whatever their case itself
-#else
-    EXPECT_EQ(host.calls(host::HostCall::listDirectory), 1);
-#endif
+    // Windows finds names whatever their case itself: nothing is listed.
+    for (const auto& [style, listings] : {std::pair{host::PathStyle::posix, 1}, std::pair{host::PathStyle::windows, 0}}) {
+        SCOPED_TRACE(listings);
+        host::MemoryHost host;
+        host.setPathStyle(style);
+        host.addDirectory("DATEN");
+        host.addFile("DATEN/DATEN", testdata::buildDaten(mixedSchool()));
+        ProgramState state;
+        DosFiles files(host, state.lastError);
+        testing::RecordingHold interruptions;
+        std::ostringstream out;
+        std::ostringstream errors;
+        host.resetCounts();
+        EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "DATEN", out, errors),
+                  ConversionOutcome::completed);
+        EXPECT_EQ(errors.str(), "");
+        const std::string printed = out.str();
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3);
+        EXPECT_EQ(host.calls(host::HostCall::listDirectory), listings);
+    }
 }
 
 }  // namespace

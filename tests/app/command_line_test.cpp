@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "console/platform_device.h"
+#include "console/native/platform_device.h"
 #include "dialog/program_state.h"
 #include "support/screen_text.h"
 #include "support/scripted_device.h"

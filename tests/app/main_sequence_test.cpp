@@ -4,7 +4,7 @@
 #include "daten_builder/scratch_directory.h"
 #include "support/recording_hold.h"
 #include "support/screen_text.h"
-#include "hostfs/native_host.h"
+#include "hostfs/native/native_host.h"
 #include "support/scripted_device.h"
 
 namespace rur {

@@ -1,6 +1,6 @@
 #include "convert/class_files.h"
 #include "hostfs/memory_host.h"
-#include "hostfs/native_host.h"
+#include "hostfs/native/native_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "convert/daten_reader.h"
-#include "hostfs/native_host.h"
+#include "hostfs/native/native_host.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "dialog/conversion_dialog.h"
-#include "hostfs/native_host.h"
+#include "hostfs/native/native_host.h"
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
 #include "support/recording_hold.h"

@@ -264,24 +264,25 @@ TEST(ConversionHostCalls, EachDirectoryListedOnceEachClassFileOpenedAndWrittenOn
         for (int p = 0; p <= c % 5; ++p) pupils.push_back(pupil("Kind" + std::to_string(p), "Vor"));
         layout.classes.push_back(ClassSpec{"K" + std::to_string(10 + c) + "  ", pupils, {}});
     }
-    ConversionRun run;
-    run.daten = testdata::buildDaten(layout);
-    run.host.addFile("DATEN/DATEN", run.daten);
-    run.host.resetCounts();
-    run.convert();
-    ASSERT_TRUE(run.completionShown());
-    EXPECT_EQ(run.classFiles().size(), 2u * 30 + 1);  // and the old 6b header
-#ifdef _WIN32
-    EXPECT_EQ(run.host.calls(HostCall::listDirectory), 0);  // Windows finds names whatever their case itself
-#else
-    EXPECT_EQ(run.host.calls(HostCall::listDirectory), 1);
-#endif
-    EXPECT_EQ(run.host.calls(HostCall::open), 3 + 2 * 30);
-    EXPECT_EQ(run.host.calls(HostCall::writeAt), 2 * 30);
-    EXPECT_EQ(run.host.calls(HostCall::close), 3 + 2 * 30);
-    // DATEN is shorter than a block: one read in each of its two passes.
-    ASSERT_LT(run.daten.size(), 65536u);
-    EXPECT_EQ(run.host.calls(HostCall::readAt), 2);
+    // Windows finds names whatever their case itself: nothing is listed.
+    for (const auto& [style, listings] : {std::pair{host::PathStyle::posix, 1}, std::pair{host::PathStyle::windows, 0}}) {
+        SCOPED_TRACE(listings);
+        ConversionRun run;
+        run.host.setPathStyle(style);
+        run.daten = testdata::buildDaten(layout);
+        run.host.addFile("DATEN/DATEN", run.daten);
+        run.host.resetCounts();
+        run.convert();
+        ASSERT_TRUE(run.completionShown());
+        EXPECT_EQ(run.classFiles().size(), 2u * 30 + 1);  // and the old 6b header
+        EXPECT_EQ(run.host.calls(HostCall::listDirectory), listings);
+        EXPECT_EQ(run.host.calls(HostCall::open), 3 + 2 * 30);
+        EXPECT_EQ(run.host.calls(HostCall::writeAt), 2 * 30);
+        EXPECT_EQ(run.host.calls(HostCall::close), 3 + 2 * 30);
+        // DATEN is shorter than a block: one read in each of its two passes.
+        ASSERT_LT(run.daten.size(), 65536u);
+        EXPECT_EQ(run.host.calls(HostCall::readAt), 2);
+    }
 }
 
 // A name file on a slow disk takes a while to write: the user sees the

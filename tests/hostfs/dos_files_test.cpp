@@ -1,6 +1,6 @@
 #include "hostfs/dos_files.h"
 #include "hostfs/memory_host.h"
-#include "hostfs/native_host.h"
+#include "hostfs/native/native_host.h"
 
 #include <gtest/gtest.h>
 

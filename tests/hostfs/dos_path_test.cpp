@@ -1,5 +1,5 @@
 #include "hostfs/dos_path.h"
-#include "hostfs/posix_host.h"
+#include "hostfs/posix/host.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
 #include "hostfs/memory_host.h"
-#include "hostfs/native_host.h"
+#include "hostfs/native/native_host.h"
 #include "ui/colour_scheme.h"
 #include "ui_fixture.h"
 

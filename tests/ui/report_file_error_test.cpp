@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cp437.h"
-#include "hostfs/native_host.h"
+#include "hostfs/native/native_host.h"
 #include "support/screen_text.h"
 #include "support/scripted_device.h"
 #include "ui/report_file_error.h"

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "base/error_numbers.h"
-#include "console/platform_device.h"
+#include "console/native/platform_device.h"
 #include "console/text_console.h"
 
 int main()
 {
     std::setlocale(LC_ALL, "");
-    const auto device = rur::PlatformDevice::open();
+    const auto device = rur::openPlatformDevice();
     if (!device) {
         std::fputs("keyprobe: needs a terminal or console to run in\n", stderr);
         return 1;

@@ -1,4 +1,4 @@
-#include "hostfs/windows_host.h"
+#include "hostfs/win32/host.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "hostfs/windows_path.h"
+#include "hostfs/win32_path.h"
 
 namespace rur::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/posix_interruption_hold.h"
+#include "console/posix/signal_hold.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "hostfs/posix_host.h"
+#include "hostfs/posix/host.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "console/posix_interruption_hold.h"
+#include "console/posix/signal_hold.h"
 
 namespace rur {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
-#include "hostfs/windows_host.h"
+#include "hostfs/win32/host.h"
 
 namespace rur {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/win32_console_control.h"
+#include "console/win32/console_control.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -6,7 +6,7 @@
 
 namespace rur {
 
-// The process's controlling terminal as a TerminalPort (posix_terminal.h
+// The process's controlling terminal as a TerminalPort (posix/terminal.h
 // holds the system calls and the signal handlers behind it).
 class PosixTerminalPort final : public TerminalPort {
 public:

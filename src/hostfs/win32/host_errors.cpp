@@ -1,6 +1,6 @@
 #include "hostfs/host_errors.h"
 
-#include "hostfs/windows_errors.h"
+#include "hostfs/win32_errors.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -4,10 +4,8 @@
 
 namespace rur::host {
 
-// The host on Windows: the wide-character file calls. A file's handle is a C
-// runtime descriptor that owns the Windows handle, so the file layer keeps
-// counting in ints; failures are GetLastError codes.
-class WindowsHost final : public Host {
+// The host on a POSIX system: one system call (or two) per call.
+class PosixHost final : public Host {
 public:
     OpenResult open(const std::string& path, OpenMode mode) override;
     TransferResult readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset) override;
@@ -19,6 +17,7 @@ public:
     Listing listDirectory(const std::string& path) override;
     std::optional<std::string> homeDirectory() override;
     bool isInterruption(int error) const override;
+    PathStyle pathStyle() const override { return PathStyle::posix; }
 };
 
 }  // namespace rur::host

@@ -1,4 +1,4 @@
-#include "hostfs/windows_path.h"
+#include "hostfs/win32_path.h"
 
 #include <gtest/gtest.h>
 

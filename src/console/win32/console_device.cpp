@@ -1,4 +1,4 @@
-#include "console/win32_console_device.h"
+#include "console/win32/console_device.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/win32_console_control.h"
+#include "console/win32/console_control.h"
 #include "console/win32_key_mapping.h"
 #include "console/win32_screen_cells.h"
 

@@ -1,4 +1,4 @@
-#include "hostfs/windows_errors.h"
+#include "hostfs/win32_errors.h"
 
 #include <array>
 

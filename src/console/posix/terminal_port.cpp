@@ -1,6 +1,7 @@
-#include "console/posix_terminal_port.h"
+#include "console/posix/terminal_port.h"
 
-#include "console/posix_terminal.h"
+#include "console/posix/platform_device.h"
+#include "console/posix/terminal.h"
 
 namespace rur {
 
@@ -39,5 +40,12 @@ std::chrono::milliseconds PosixTerminalPort::sinceSecondBegan()
 void PosixTerminalPort::setLeaveBytes(std::string_view bytes) { posix::setLeaveBytes(bytes); }
 
 void PosixTerminalPort::close(std::string_view leaveBytes) { posix::closeTerminal(leaveBytes); }
+
+std::unique_ptr<TerminalDevice> openPlatformDevice()
+{
+    std::unique_ptr<TerminalPort> port = PosixTerminalPort::open();
+    if (!port) return nullptr;
+    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount());
+}
 
 }  // namespace rur
