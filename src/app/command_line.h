@@ -21,7 +21,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments);
 
 // For --help, on standard output.
 std::string helpText();
-// For --version: one line.
+// For --version: "rur-s X.Y", then a line that names the licence.
 std::string versionLine();
 // For a usage error, on standard error: the problem and how to call.
 std::string usageErrorText(const CommandLine& commandLine);

@@ -92,19 +92,27 @@ TEST(CommandLine, TheHelpNamesEveryOptionAndExitStatusAndFitsAnOldTerminal)
 {
     const std::string help = helpText();
     for (const char* piece : {"--convert PFAD", "-h, --help", "-V, --version", "FARBEN.DAT", "  0  ", "  1  ",
-                              "  2  ", "  3  ", "Schülerdatei DATEN"}) {
+                              "  2  ", "  3  ", "Schülerdatei DATEN", "\"Unzulässiger Dateiname!\"",
+                              "mindestens 40\nDatensätze, 41 Schüler ergeben 41", "Vorgabe 14,10,12,7,0",
+                              "zum Beispiel 15,11,14,3,4", "5 Hintergrund der Meldungen (auch\nSchrift des Schriftzugs)",
+                              "16 bis 31"}) {
         EXPECT_NE(help.find(piece), std::string::npos) << piece;
     }
-    // What a path and an interruption mean differs between the platforms.
+    // What a path, the screen and an interruption mean differs between the platforms.
 #ifdef _WIN32
-    for (const char* piece : {"Laufwerksbuchstaben gelten", "Strg+C", "README.md"}) {
+    for (const char* piece : {"Laufwerksbuchstaben gelten", "Strg+C", "LIESMICH.TXT", "in der Konsole",
+                              "es gab keine Konsole", "blinkt hier nicht"}) {
         EXPECT_NE(help.find(piece), std::string::npos) << piece;
     }
-    for (const char* piece : {"/RUR", "128+n", "man rur-s"}) EXPECT_EQ(help.find(piece), std::string::npos) << piece;
+    for (const char* piece : {"/RUR", "128+n", "man rur-s", "Terminal", "ESCDELAY", "README.md"}) {
+        EXPECT_EQ(help.find(piece), std::string::npos) << piece;
+    }
 #else
-    for (const char* piece : {"C:\\RUR ist /RUR", "128+n", "man rur-s"}) {
+    for (const char* piece : {"C:\\RUR ist /RUR", "128+n", "man rur-s", "im Terminal", "es gab kein Terminal",
+                              "einfarbigen Terminal ist die Schrift immer 7", "ESCDELAY", "(Vorgabe 25)"}) {
         EXPECT_NE(help.find(piece), std::string::npos) << piece;
     }
+    EXPECT_EQ(help.find("Konsole"), std::string::npos);
 #endif
     std::size_t start = 0;
     while (start < help.size()) {
@@ -115,15 +123,47 @@ TEST(CommandLine, TheHelpNamesEveryOptionAndExitStatusAndFitsAnOldTerminal)
     }
 }
 
-TEST(CommandLine, TheVersionLineIsTheTitleScreensVersion)
+// Every description of the exit statuses starts in the column after the
+// widest status, its continuation lines too.
+TEST(CommandLine, TheExitStatusTableLinesUp)
 {
+    const std::string help = helpText();
+    const std::size_t begin = help.find("Rückgabewert:\n");
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = help.find("\n\n", begin);
+    ASSERT_NE(end, std::string::npos);
+    std::vector<std::string> lines;
+    for (std::size_t at = help.find('\n', begin) + 1; at <= end;) {
+        const std::size_t stop = help.find('\n', at);
+        lines.push_back(help.substr(at, stop - at));
+        at = stop + 1;
+    }
+    ASSERT_GE(lines.size(), 5u);
+    const std::size_t column = lines.front().find_first_not_of(' ', lines.front().find(' ', 2));
+    std::size_t statuses = 0;
+    for (const std::string& line : lines) {
+        ASSERT_GT(line.size(), column) << line;
+        EXPECT_NE(line[column], ' ') << line;
+        EXPECT_EQ(line.substr(column - 2, 2), "  ") << line;
+        if (line[2] != ' ') ++statuses;
+    }
+    EXPECT_EQ(statuses, 5u);
+}
+
+TEST(CommandLine, TheVersionIsTheTitleScreensAndTheLicenceFollows)
+{
+#ifdef _WIN32
+    const std::string licence = "Lizenz: MIT (siehe LICENSE.TXT)\n";
+#else
+    const std::string licence = "Lizenz: MIT (siehe LICENSE)\n";
+#endif
     testing::ScriptedDevice device;
     ProgramState state;
     TextConsole console(device, state.lastError);
     showTitleScreen(state, console);
     std::string shown = testing::cellsText(console, 3, 74, 78);
     shown.erase(shown.find_last_not_of(' ') + 1);
-    EXPECT_EQ(versionLine(), "rur-s " + shown + "\n");
+    EXPECT_EQ(versionLine(), "rur-s " + shown + "\n" + licence);
 }
 
 TEST(CommandLine, WithoutAConsoleOneGermanLinePointsAtConvertAndHelp)

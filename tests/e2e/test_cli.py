@@ -79,7 +79,7 @@ class HelpAndVersion(unittest.TestCase):
         for option in ("--version", "-V"):
             with self.subTest(option):
                 status, out, err = detached([programs.rur_s, option])
-                self.assertEqual((status, out, err), (0, b"rur-s 5.5\n", b""))
+                self.assertEqual((status, out, err), (0, b"rur-s 5.5\nLizenz: MIT (siehe LICENSE)\n", b""))
 
     def test_a_usage_error_draws_no_screen_and_exits_2(self):
         cases = [
