@@ -103,6 +103,21 @@ std::string toUtf8(const std::string& bytes)
     return out;
 }
 
+std::string nameToUtf8(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (const char byte : name) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        if (code < 128) {
+            out += byte;
+        } else {
+            appendUtf8(out, toUnicode(code));
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> fromUtf8(std::string_view text)
 {
     std::string out;

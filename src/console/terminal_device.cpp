@@ -65,7 +65,7 @@ void TerminalDevice::present(const ScreenBuffer& screen)
 
 void TerminalDevice::update(const ScreenBuffer& screen)
 {
-    if (port_->now() - lastPresent_ >= frameInterval) present(screen);
+    if (port_->now() - lastPresent_ >= device::frameInterval) present(screen);
 }
 
 milliseconds TerminalDevice::sinceLastByte()
@@ -80,7 +80,7 @@ void TerminalDevice::readInput()
     if (bytes.empty()) return;
     auto since = sinceLastByte();
     for (const char byte : bytes) {
-        for (const Key& key : decoder_.feed(static_cast<std::uint8_t>(byte), since)) keys_.push_back(key);
+        for (const Key& key : decoder_.feed(static_cast<std::uint8_t>(byte), since)) keys_.push(key);
         since = milliseconds{0};
     }
     lastByte_ = port_->now();
@@ -97,20 +97,16 @@ std::optional<Key> TerminalDevice::pollKey()
         readInput();
     }
     if (keys_.empty() && decoder_.pending()) {
-        for (const Key& key : decoder_.timeout(sinceLastByte())) keys_.push_back(key);
+        for (const Key& key : decoder_.timeout(sinceLastByte())) keys_.push(key);
     }
-    if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
+    return keys_.take();
 }
 
 void TerminalDevice::waitForInput()
 {
     if (gone_) terminalGone();
     if (!keys_.empty()) return;
-    // Wake just after the clock's next second, so the clock on screen moves on time.
-    milliseconds timeout = milliseconds{1000} - port_->sinceSecondBegan() + milliseconds{1};
+    milliseconds timeout = device::untilNextSecond(port_->sinceSecondBegan());
     if (decoder_.pending()) {
         timeout = std::min(timeout, std::max(KeyDecoder::escapePause - sinceLastByte() + milliseconds{1}, milliseconds{0}));
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <memory>
 
 #include "console/console_device.h"
+#include "console/device_rules.h"
 #include "console/key_decoder.h"
 #include "console/terminal_port.h"
 #include "console/terminal_renderer.h"
@@ -17,8 +17,6 @@ class TerminalDevice final : public ConsoleDevice {
 public:
     // Where lock keys can be read, their letters follow them this closely.
     static constexpr std::chrono::milliseconds lockPollInterval{100};
-    // While the program works, what it draws reaches the terminal this soon.
-    static constexpr std::chrono::microseconds frameInterval{33'333};
 
     // The POSIX port's openPlatformDevice opens it on the process's terminal.
     // `utf8`: the terminal takes UTF-8; `colours` as terminfo tells them.
@@ -32,7 +30,7 @@ public:
     void restore();
 
     void present(const ScreenBuffer& screen) override;
-    // At most one frame every frameInterval between key polls.
+    // At most one frame every device::frameInterval between key polls.
     void update(const ScreenBuffer& screen) override;
     std::optional<Key> pollKey() override;
     void waitForInput() override;
@@ -56,7 +54,7 @@ private:
     bool open_ = true;
     // A write to the terminal failed; the program ends at the next key poll.
     bool gone_ = false;
-    std::deque<Key> keys_;
+    device::KeyQueue keys_;
     TerminalPort::Clock::time_point lastByte_;
     TerminalPort::Clock::time_point lastPresent_;
 };

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "console/device_rules.h"
 
 namespace rur {
 namespace {
@@ -165,8 +166,7 @@ std::string TerminalRenderer::tooSmall(const TerminalCapabilities& terminal)
     tooSmallShown_ = true;
     std::string out;
     clearAll(out);
-    out += terminal.utf8 ? "Fenster zu klein: bitte auf mindestens 80\xc3\x97" "24 Zeichen vergr\xc3\xb6\xc3\x9f" "ern."
-                         : "Fenster zu klein: bitte auf mindestens 80x24 Zeichen vergroessern.";
+    out += terminal.utf8 ? device::tooSmallText : device::tooSmallAsciiText;
     out += "\x1b[?25l";
     cursorAt_.reset();
     cursorShown_ = false;
@@ -221,7 +221,7 @@ void TerminalRenderer::placeCursor(std::string& out, const ScreenBuffer& screen,
 
 std::string TerminalRenderer::render(const ScreenBuffer& screen, const TerminalCapabilities& terminal)
 {
-    if (terminal.rows < minimumRows || terminal.columns < minimumColumns) return tooSmall(terminal);
+    if (terminal.rows < device::minimumRows || terminal.columns < device::minimumColumns) return tooSmall(terminal);
 
     std::string out;
     if (!shown_ || terminal != terminal_) {

@@ -19,8 +19,6 @@ struct TerminalCapabilities {
 };
 
 // The smallest terminal the screen fits: row 25 stays blank in this program.
-inline constexpr int minimumRows = 24;
-inline constexpr int minimumColumns = 80;
 
 // Turns screen buffers into the bytes that bring the terminal up to date:
 // cursor positions and SGR attributes (ECMA-48) and the glyphs of the cells

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/cp437.h"
+#include "base/dos_text.h"
 #include "convert/daten_location.h"
 #include "base/file_error_text.h"
 
@@ -14,9 +15,7 @@ namespace {
 // trailing blanks; the path typed here is taken the same way.
 std::string asTypedInTheField(std::string path)
 {
-    for (char& c : path) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : path) c = dos::asciiUpper(c);
     path.erase(path.find_last_not_of(' ') + 1);
     return path;
 }

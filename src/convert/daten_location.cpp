@@ -1,21 +1,18 @@
 #include "convert/daten_location.h"
 
+#include "base/dos_text.h"
 #include "base/error_convention.h"
 
 namespace rur {
 namespace {
 
-bool isSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
+using dos::isSeparator;
 
 bool equalsIgnoringAsciiCase(std::string_view text, std::string_view upper)
 {
     if (text.size() != upper.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-        if (c != upper[i]) return false;
+        if (dos::asciiUpper(text[i]) != upper[i]) return false;
     }
     return true;
 }

@@ -5,34 +5,13 @@
 #include <utility>
 
 #include "base/cp437.h"
+#include "base/dos_text.h"
 #include "hostfs/win32_path.h"
 
 namespace rur {
 namespace {
 
-bool isSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-bool isAsciiLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-std::string hostSpelling(std::string_view dosName)
-{
-    std::string out;
-    for (const char c : dosName) {
-        const auto code = static_cast<std::uint8_t>(c);
-        if (code < 128) {
-            out += c;
-        } else {
-            cp437::appendUtf8(out, cp437::toUnicode(code));
-        }
-    }
-    return out;
-}
+using dos::isSeparator;
 
 // Lower case for ASCII letters and the UTF-8 umlauts; every other byte as is.
 std::string folded(std::string_view name)
@@ -42,7 +21,7 @@ std::string folded(std::string_view name)
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c - 'A' + 'a');
+            out += dos::asciiLower(c);
             continue;
         }
         out += c;
@@ -127,7 +106,7 @@ std::optional<HostPathPlan> planHostPath(std::string_view dosPath, const std::op
 
     HostPathPlan plan;
     std::string_view rest = dosPath;
-    if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':') rest.remove_prefix(2);
+    if (dos::startsWithDrive(rest)) rest.remove_prefix(2);
     if (!rest.empty() && isSeparator(rest.front())) {
         plan.base = "/";
     } else if (home && !rest.empty() && rest.front() == '~' && (rest.size() == 1 || isSeparator(rest[1]))) {
@@ -140,7 +119,7 @@ std::optional<HostPathPlan> planHostPath(std::string_view dosPath, const std::op
     while (start <= rest.size()) {
         std::size_t end = start;
         while (end < rest.size() && !isSeparator(rest[end])) ++end;
-        if (end > start) plan.components.push_back(hostSpelling(rest.substr(start, end - start)));
+        if (end > start) plan.components.push_back(cp437::nameToUtf8(rest.substr(start, end - start)));
         start = end + 1;
     }
     return plan;

@@ -1,8 +1,10 @@
 #include "hostfs/win32_path.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/cp437.h"
+#include "base/dos_text.h"
 #include "base/utf8.h"
 
 namespace rur {
@@ -12,11 +14,6 @@ constexpr std::string_view refusedInNames = "<>\"|?*";
 // The longest name a Windows file system keeps, in UTF-16 units (one for
 // each code page 437 glyph).
 constexpr std::size_t longestName = 255;
-
-bool isAsciiLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 void appendUtf16(std::u16string& out, char32_t codePoint)
 {
@@ -34,24 +31,18 @@ void appendUtf16(std::u16string& out, char32_t codePoint)
 std::optional<std::string> windowsPath(std::string_view dosPath)
 {
     if (dosPath.empty()) return std::nullopt;
-    const bool drive = dosPath.size() >= 2 && isAsciiLetter(dosPath[0]) && dosPath[1] == ':';
-    std::string out;
+    const bool drive = dos::startsWithDrive(dosPath);
     std::size_t nameLength = 0;
     for (std::size_t i = 0; i < dosPath.size(); ++i) {
         const char c = dosPath[i];
-        nameLength = c == '\\' || c == '/' ? 0 : nameLength + 1;
+        nameLength = dos::isSeparator(c) ? 0 : nameLength + 1;
         if (nameLength > longestName) return std::nullopt;
-        const auto code = static_cast<std::uint8_t>(c);
-        if (code < 32 || refusedInNames.find(c) != std::string_view::npos) return std::nullopt;
+        if (static_cast<std::uint8_t>(c) < 32 || refusedInNames.find(c) != std::string_view::npos) return std::nullopt;
         if (c == ':' && !(drive && i == 1)) return std::nullopt;
-        if (c == '/') {
-            out += '\\';
-        } else if (code < 128) {
-            out += c;
-        } else {
-            cp437::appendUtf8(out, cp437::toUnicode(code));
-        }
     }
+    // No byte of a UTF-8 sequence is a slash, so this touches only separators.
+    std::string out = cp437::nameToUtf8(dosPath);
+    std::replace(out.begin(), out.end(), '/', '\\');
     return out;
 }
 

@@ -139,7 +139,7 @@ TEST_F(TerminalDeviceTest, WhileTheProgramWorksAFrameGoesOutAtMostEveryThirtieth
     device->update(screenWith('b'));
     EXPECT_EQ(port->output, "");  // too soon after the last frame
 
-    port->advance(TerminalDevice::frameInterval - 10ms);
+    port->advance(device::frameInterval - 10ms);
     device->update(screenWith('c'));
     EXPECT_EQ(port->output, "\x1b[5;10Hc");
 

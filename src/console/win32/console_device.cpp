@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/utf8.h"
 #include "console/win32/console_control.h"
 #include "console/win32_key_mapping.h"
 #include "console/win32_screen_cells.h"
@@ -24,12 +25,7 @@ using std::chrono::milliseconds;
 
 constexpr SHORT wantedColumns = screenColumns;
 constexpr SHORT wantedRows = screenRows;
-// The smallest console the screen fits: row 25 stays blank in this program.
-constexpr SHORT minimumColumns = 80;
-constexpr SHORT minimumRows = 24;
 constexpr double ticksPerSecond = 18.2;
-
-constexpr std::u16string_view tooSmallText = u"Fenster zu klein: bitte auf mindestens 80\u00d724 Zeichen vergr\u00f6\u00dfern.";
 
 SHORT widthOf(const SMALL_RECT& window) { return static_cast<SHORT>(window.Right - window.Left + 1); }
 SHORT heightOf(const SMALL_RECT& window) { return static_cast<SHORT>(window.Bottom - window.Top + 1); }
@@ -132,7 +128,7 @@ struct Win32ConsoleDevice::Console {
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (!::GetConsoleScreenBufferInfo(output, &info)) return;
         origin = COORD{info.srWindow.Left, info.srWindow.Top};
-        tooSmall = widthOf(info.srWindow) < minimumColumns || heightOf(info.srWindow) < minimumRows;
+        tooSmall = widthOf(info.srWindow) < device::minimumColumns || heightOf(info.srWindow) < device::minimumRows;
     }
 
     // Started by a double click, the program has the console to itself and
@@ -214,7 +210,11 @@ void Win32ConsoleDevice::drawTooSmall()
     DWORD done = 0;
     ::FillConsoleOutputCharacterW(console_->output, L' ', cells, origin, &done);
     ::FillConsoleOutputAttribute(console_->output, 0x07, cells, origin, &done);
-    const std::wstring text(tooSmallText.begin(), tooSmallText.end());
+    // Every character of the note is in the basic multilingual plane.
+    std::wstring text;
+    for (std::size_t at = 0; at < device::tooSmallText.size();) {
+        text += static_cast<wchar_t>(utf8::nextCodePoint(device::tooSmallText, at).value_or(U'?'));
+    }
     ::WriteConsoleOutputCharacterW(console_->output, text.c_str(), static_cast<DWORD>(text.size()), origin, &done);
     CONSOLE_CURSOR_INFO hidden = console_->cursor;
     hidden.bVisible = FALSE;
@@ -223,8 +223,7 @@ void Win32ConsoleDevice::drawTooSmall()
 
 void Win32ConsoleDevice::update(const ScreenBuffer& screen)
 {
-    constexpr std::chrono::microseconds frameInterval{33'333};
-    if (std::chrono::steady_clock::now() - lastPresent_ >= frameInterval) present(screen);
+    if (std::chrono::steady_clock::now() - lastPresent_ >= device::frameInterval) present(screen);
 }
 
 void Win32ConsoleDevice::present(const ScreenBuffer& screen)
@@ -310,7 +309,7 @@ void Win32ConsoleDevice::readInput()
             const std::optional<Key> key = pcKeyFor(plain);
             if (!key) continue;
             const WORD repeats = std::max<WORD>(event.wRepeatCount, 1);
-            for (WORD n = 0; n < repeats; ++n) keys_.push_back(*key);
+            for (WORD n = 0; n < repeats; ++n) keys_.push(*key);
         }
     }
 }
@@ -318,19 +317,15 @@ void Win32ConsoleDevice::readInput()
 std::optional<Key> Win32ConsoleDevice::pollKey()
 {
     readInput();
-    if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
+    return keys_.take();
 }
 
 void Win32ConsoleDevice::waitForInput()
 {
     if (!keys_.empty()) return;
-    // Wake just after the clock's next second, so the clock on screen moves on time.
     const auto sinceEpoch =
         std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-    const milliseconds timeout = milliseconds{1000} - sinceEpoch % 1000 + milliseconds{1};
+    const milliseconds timeout = device::untilNextSecond(sinceEpoch % 1000);
     ::WaitForSingleObject(console_->input, static_cast<DWORD>(timeout.count()));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 
 #include "console/console_device.h"
+#include "console/device_rules.h"
 
 namespace rur {
 
@@ -45,7 +45,7 @@ private:
     void drawTooSmall();
 
     std::unique_ptr<Console> console_;
-    std::deque<Key> keys_;
+    device::KeyQueue keys_;
     std::optional<ScreenBuffer> shown_;  // what the console shows, if known
     bool tooSmallShown_ = false;
     std::chrono::steady_clock::time_point lastPresent_{};
