@@ -11,15 +11,34 @@
 namespace rur::win32 {
 namespace {
 
-// The system runs the control handler on a thread of its own, so it can only
-// reach process-wide state: what to put back, and the lock that a hold keeps.
+// The process's one control handler state. The system runs the handler on
+// a thread of its own, so it can only reach process-wide state: what to put
+// back, and the lock that a hold keeps. The handler is registered once,
+// however many users it has (the device and the holds); the holds of all
+// ControlHold objects nest as one, so that a second hold never locks the
+// lock its thread already has.
 struct HandlerState {
     std::atomic<bool> installed{false};
     SavedConsole saved;
     std::mutex work;  // held while a piece of work must not be cut in half
+    // Touched only by the program's own thread.
+    int users = 0;
+    int holdDepth = 0;
 };
 
 HandlerState handlerState;
+
+BOOL WINAPI onControl(DWORD event);
+
+void addUser()
+{
+    if (handlerState.users++ == 0) ::SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+void removeUser()
+{
+    if (handlerState.users > 0 && --handlerState.users == 0) ::SetConsoleCtrlHandler(onControl, FALSE);
+}
 
 BOOL WINAPI onControl(DWORD event)
 {
@@ -52,35 +71,34 @@ void putConsoleBack(const SavedConsole& saved)
 void installControlHandler(const SavedConsole& saved)
 {
     handlerState.saved = saved;
-    handlerState.installed = true;
-    ::SetConsoleCtrlHandler(onControl, TRUE);
+    if (!handlerState.installed.exchange(true)) addUser();
 }
 
 void removeControlHandler()
 {
-    handlerState.installed = false;
-    ::SetConsoleCtrlHandler(onControl, FALSE);
+    if (handlerState.installed.exchange(false)) removeUser();
 }
 
-ControlHold::ControlHold()
-{
-    ::SetConsoleCtrlHandler(onControl, TRUE);
-}
+ControlHold::ControlHold() { addUser(); }
 
 ControlHold::~ControlHold()
 {
-    ::SetConsoleCtrlHandler(onControl, FALSE);
+    // A hold still kept lets interruptions through as it goes.
+    while (depth_ > 0) release();
+    removeUser();
 }
 
 void ControlHold::hold()
 {
-    if (depth_++ == 0) handlerState.work.lock();
+    ++depth_;
+    if (handlerState.holdDepth++ == 0) handlerState.work.lock();
 }
 
 void ControlHold::release()
 {
-    if (depth_ == 0 || --depth_ > 0) return;
-    handlerState.work.unlock();
+    if (depth_ == 0) return;
+    --depth_;
+    if (--handlerState.holdDepth == 0) handlerState.work.unlock();
 }
 
 }  // namespace rur::win32

@@ -27,9 +27,10 @@ void putConsoleBack(const SavedConsole& saved);
 void removeControlHandler();
 
 // Keeps interruptions waiting while held: the control handler runs on a
-// thread of its own and waits there for the outermost release. For its
-// lifetime an interruption ends the program through that handler, with a
-// console device or without one (the batch mode).
+// thread of its own and waits there for the outermost release, of this hold
+// or of any other (they nest as one). For its lifetime an interruption ends
+// the program through that handler, with a console device or without one
+// (the batch mode).
 class ControlHold final : public InterruptionHold {
 public:
     ControlHold();
@@ -41,7 +42,7 @@ public:
     void release() override;
 
 private:
-    int depth_ = 0;
+    int depth_ = 0;  // this hold's share of the process's nesting
 };
 
 }  // namespace rur::win32
