@@ -140,16 +140,16 @@ FileStatus WindowsHost::stat(int file)
 }
 
 // Windows tells a file's identity only through an open handle, so a name's
-// status leaves it 0, as stat does; devices and pipes are refused by the
-// check of the open handle there.
+// status leaves it 0, as stat does. Some names (the devices NUL, CON, COM1)
+// cannot be looked at without opening them: for a name that cannot be
+// looked at, the opening decides, and the check of the open handle refuses
+// what is no file on a disk.
 FileStatus WindowsHost::statPath(const std::string& path)
 {
     const std::optional<std::wstring> name = wide(path);
     if (!name) return {FileKind::other, 0, 0, ERROR_INVALID_NAME};
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(name->c_str(), GetFileExInfoStandard, &data)) {
-        return {FileKind::other, 0, 0, static_cast<int>(::GetLastError())};
-    }
+    if (!::GetFileAttributesExW(name->c_str(), GetFileExInfoStandard, &data)) return {FileKind::regular, 1, 0, 0};
     const FileKind kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory : FileKind::regular;
     const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return {kind, 1, size, 0};
