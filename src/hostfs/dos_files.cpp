@@ -57,11 +57,11 @@ OpenFile openedFile(const Opening& opened, FileKind kind, bool writable, std::si
     return file;
 }
 
-// A file that an opening made, by the name it was made under and what it is.
+// A file that an opening made, by the name it was made under and, when the
+// host could tell, which file it is.
 struct CreatedFile {
     std::string hostPath;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> deviceAndInode;
 };
 
 
@@ -271,8 +271,11 @@ std::optional<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPa
         return std::nullopt;
     };
     const host::FileStatus status = retried(host_, [&] { return host_.stat(opened.file); });
+    if (opened.created) {
+        files_->created.push_back({mapped.hostPath, std::nullopt});
+        if (status.error == 0) files_->created.back().deviceAndInode = std::pair(status.device, status.inode);
+    }
     if (status.error != 0) return refuse(errorNumberFor(status.error, HostStep::opening));
-    if (opened.created) files_->created.push_back({mapped.hostPath, status.device, status.inode});
     if (status.kind != host::FileKind::regular) return refuse(err::pathFileAccessError);
     if (!isWriting(mode) && (status.device != named.device || status.inode != named.inode)) {
         return refuse(err::pathFileAccessError);
@@ -468,12 +471,13 @@ void DosFiles::removeCreatedSince(std::size_t mark)
                 ++it;
             }
         }
-        // Only while the name still leads to the file made; a kept listing
-        // may go on naming it, which does not matter, as the work that
-        // takes files back ends there.
+        // Only while the name still leads to the file made (to a regular
+        // file, where the host could not tell which one it made); a kept
+        // listing may go on naming it, which does not matter, as the work
+        // that takes files back ends there.
         const host::FileStatus now = retried(host_, [&] { return host_.statPath(file.hostPath); });
-        if (now.error == 0 && now.kind == host::FileKind::regular && now.device == file.device &&
-            now.inode == file.inode) {
+        const bool same = !file.deviceAndInode || *file.deviceAndInode == std::pair(now.device, now.inode);
+        if (now.error == 0 && now.kind == host::FileKind::regular && same) {
             retried(host_, [&] { return host_.removeFile(file.hostPath); });
         }
     }

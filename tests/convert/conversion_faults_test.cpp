@@ -189,6 +189,13 @@ TEST(ConversionFaultsTest, EveryHostFailureAtEveryCallShowsItsMessageOrGoesUnnot
                 }
                 EXPECT_EQ(run.messages(), std::vector<std::string>{messageFor(expected)});
                 EXPECT_FALSE(run.completionShown());
+                // No header made in this run is left empty or without its name file.
+                const std::map<std::string, Bytes> files = run.classFiles();
+                for (const auto& [name, bytes] : files) {
+                    if (!name.ends_with("RUR.DAK") || name == "6b___RUR.DAK") continue;
+                    EXPECT_TRUE(files.contains(name.substr(0, name.size() - 3) + "NAM")) << name;
+                    EXPECT_FALSE(bytes.empty()) << name;
+                }
             } else {
                 EXPECT_EQ(run.messages(), std::vector<std::string>{});
                 EXPECT_TRUE(run.completionShown());
