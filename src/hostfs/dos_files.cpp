@@ -64,8 +64,6 @@ struct CreatedFile {
     std::optional<std::pair<std::uint64_t, std::uint64_t>> deviceAndInode;
 };
 
-
-
 std::string parentOf(std::string path)
 {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
