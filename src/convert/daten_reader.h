@@ -28,6 +28,8 @@ public:
     // than it being a zero past the end of the file.
     bool fromFile(int offset) const { return static_cast<std::size_t>(offset) < bytesFromFile_; }
     const std::array<std::uint8_t, datenRecordLength>& buffer() const { return buffer_; }
+    // The permissions of the file (rwx of owner, group, others).
+    std::uint32_t permissions() const { return files_->permissionsOf(file_.handle()).value_or(0); }
 
 private:
     DosFiles* files_;
