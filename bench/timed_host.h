@@ -18,10 +18,11 @@ public:
 
     int calls() const { return calls_; }
 
-    host::OpenResult open(const std::string& path, host::OpenMode mode) override
+    host::OpenResult open(const std::string& path, host::OpenMode mode,
+                          std::uint32_t permissions = host::everyoneMayReadAndWrite) override
     {
         pass();
-        return inner_.open(path, mode);
+        return inner_.open(path, mode, permissions);
     }
     host::TransferResult readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset) override
     {
@@ -47,6 +48,16 @@ public:
     {
         pass();
         return inner_.stat(file);
+    }
+    host::FileStatus statPath(const std::string& path) override
+    {
+        pass();
+        return inner_.statPath(path);
+    }
+    int removeFile(const std::string& path) override
+    {
+        pass();
+        return inner_.removeFile(path);
     }
     host::PathKind pathKind(const std::string& path) override
     {

@@ -146,6 +146,17 @@ std::string hostName(const MemoryHost& host, const std::string& dosName)
     return name;
 }
 
+// Whether no two classes have class files of the same name, case ignored.
+bool distinctClassNames(const std::vector<ExpectedClass>& classes)
+{
+    for (std::size_t a = 0; a < classes.size(); ++a) {
+        for (std::size_t b = a + 1; b < classes.size(); ++b) {
+            if (rur::sameNameIgnoringCase(classes[a].name, classes[b].name)) return false;
+        }
+    }
+    return true;
+}
+
 // Whether the failure of the schedule has come due; an interruption of a
 // call that is made again leaves no trace.
 bool failureTookEffect(const MemoryHost& host, const std::optional<rur::host::InjectedFailure>& failure)
@@ -156,7 +167,8 @@ bool failureTookEffect(const MemoryHost& host, const std::optional<rur::host::In
     if (!due) return false;
     const bool madeAgain = failure->call == HostCall::open || failure->call == HostCall::readAt ||
                            failure->call == HostCall::writeAt || failure->call == HostCall::truncate ||
-                           failure->call == HostCall::stat;
+                           failure->call == HostCall::stat || failure->call == HostCall::statPath ||
+                           failure->call == HostCall::removeFile;
     return !(madeAgain && failure->error == MemoryHost::interruption && failure->occurrence != 0);
 }
 
@@ -277,9 +289,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.addDirectory("Daten");
     host.addFile("Daten/DATEN", datenBytes);
     host.setHomeDirectory(std::string("Daten"));
-    const std::uint8_t callChoice = data[0] % 10;
+    const std::uint8_t callChoice = data[0] % 12;
     std::optional<rur::host::InjectedFailure> failure;
-    if (callChoice < 9) {
+    if (callChoice < 11) {
         failure = rur::host::InjectedFailure{static_cast<HostCall>(callChoice), "", data[1] % 16, rur::fuzzing::scheduledError(data[2])};
         host.inject(*failure);
     }
@@ -328,6 +340,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case rur::ConversionEnd::failed:
         require(result->failure.number != rur::err::none && !result->failure.dosName.empty() && lastError == rur::err::none);
+        // The class that failed took back the files made for it, so every
+        // header left has its whole name file; unless two classes share
+        // their files, names could not be looked up, or taking back failed.
+        if (distinctClassNames(progress.expected()) &&
+            (!failure || (failure->call != HostCall::listDirectory && failure->call != HostCall::pathKind &&
+                          failure->call != HostCall::statPath && failure->call != HostCall::removeFile))) {
+            rur::fuzzing::checkClassFilesAgree(host);
+        }
         // Nothing failed that the program could notice: a class name that
         // cannot be a file name ended the run.
         if (undisturbed) {

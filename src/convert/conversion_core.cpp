@@ -1,5 +1,6 @@
 #include "convert/conversion_core.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,39 @@ ConversionResult failure(ErrorNumber& lastError, std::string fileName)
     return {ConversionEnd::failed, {std::exchange(lastError, err::none), std::move(fileName)}};
 }
 
+// The class files hold DATEN's pupils: group and others may read and write
+// them no more than they may DATEN, and the owner may always read and write
+// them again (a read-only DATEN from a diskette still allows a second run).
+constexpr std::uint32_t ownerReadWrite = 0600;
+constexpr std::uint32_t groupAndOthersReadWrite = 0066;
+
+std::uint32_t classFilePermissions(std::uint32_t datenPermissions)
+{
+    return ownerReadWrite | (datenPermissions & groupAndOthersReadWrite);
+}
+
+// The class files that this run created for a class that then failed are
+// removed, so that the grading program finds no empty header and no header
+// without its name file; a file that was there before stays as the failed
+// write left it.
+class CreatedFilesTakenBack {
+public:
+    explicit CreatedFilesTakenBack(DosFiles& files) : files_(files), mark_(files.createdCount()) {}
+    ~CreatedFilesTakenBack()
+    {
+        if (!kept_) files_.removeCreatedSince(mark_);
+    }
+    CreatedFilesTakenBack(const CreatedFilesTakenBack&) = delete;
+    CreatedFilesTakenBack& operator=(const CreatedFilesTakenBack&) = delete;
+
+    void keep() { kept_ = true; }
+
+private:
+    DosFiles& files_;
+    std::size_t mark_;
+    bool kept_ = false;
+};
+
 // Writes the class files of one class. A failure of opening, writing or
 // closing either file is returned with that file's name, so that no short
 // file passes for a complete one.
@@ -25,6 +59,8 @@ std::optional<Failure> convertClass(ConversionTables& tables, ErrorNumber& lastE
     // Ctrl+C and the like wait until both files of the class are whole; a
     // failure lets them through on return, before it is reported.
     HeldInterruptions held(interruptions);
+    // Taken back while interruptions still wait, after the name file is closed.
+    CreatedFilesTakenBack created(files);
     replaceClassNameBlanks(entry);
     const std::string headerFile = classHeaderFileName(entry.className);
     const std::string nameFile = nameFileName(headerFile);
@@ -49,6 +85,7 @@ std::optional<Failure> convertClass(ConversionTables& tables, ErrorNumber& lastE
     }
     progress.pupilsListed(entry);
     if (!succeeds([&] { return writer.close(); })) return failureOf(nameFile);
+    created.keep();
     progress.classConverted(entry, headerFile, nameFile);
     return std::nullopt;
 }
@@ -79,6 +116,7 @@ ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, 
     daten.reset();
     // The file was readable a moment ago; say so rather than list nothing.
     if (!openDaten()) return failure(lastError, datenName);
+    files.createWithPermissions(classFilePermissions(daten->permissions()));
 
     progress.listBegins();
     // The current directory is listed once for all the class files.

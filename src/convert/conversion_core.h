@@ -55,9 +55,11 @@ enum class ConversionOutcome {
 // Reads the class directory of the DATEN at `datenPath` and writes the two
 // class files of every class with pupils. A failure of DATEN's opening, of
 // a directory read or of any class file ends the run at once with its number
-// and the file's DOS name; the files of the classes before are complete.
-// The file layer records each failure in lastError, which the run leaves
-// cleared.
+// and the file's DOS name; the files of the classes before are complete, and
+// the class that failed leaves none of the class files made for it (one
+// that was there before stays as the failed write left it). New class files
+// are readable by group and others no more than DATEN. The file layer
+// records each failure in lastError, which the run leaves cleared.
 // Interruptions are held while a class's two files are written.
 ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
                               std::string_view datenPath, ConversionProgress& progress,

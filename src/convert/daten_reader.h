@@ -29,6 +29,8 @@ public:
     const std::array<std::uint8_t, datenRecordLength>& buffer() const { return buffer_; }
     // Records a failure found before any access.
     bool fail(ErrorNumber error) { return files_->fail(error); }
+    // The permissions of the file (rwx of owner, group, others).
+    std::uint32_t permissions() const { return files_->permissionsOf(file_.handle()).value_or(0); }
 
 private:
     DosFiles* files_;

@@ -29,6 +29,7 @@ struct Block {
 
 struct OpenFile {
     int hostFile = -1;
+    std::string hostPath;
     FileKind kind = FileKind::input;
     bool writable = false;
     std::size_t recordLength = 0;
@@ -38,17 +39,30 @@ struct OpenFile {
     std::vector<std::uint8_t> readBuffer;  // kept across record reads
     std::vector<Block> blocks;             // by index, as far as read
     std::optional<std::uint64_t> knownEnd;  // where a block read found the file to end
+    std::uint32_t permissions = 0;         // as the file had them at its opening
 };
 
-OpenFile openedFile(int hostFile, FileKind kind, bool writable, std::size_t recordLength)
+// The open file of an opening (a DosFiles::HostOpening).
+template <class Opening>
+OpenFile openedFile(const Opening& opened, FileKind kind, bool writable, std::size_t recordLength)
 {
     OpenFile file;
-    file.hostFile = hostFile;
+    file.hostFile = opened.file;
+    file.hostPath = opened.hostPath;
     file.kind = kind;
     file.writable = writable;
     file.recordLength = recordLength;
+    file.sizeAtOpening = opened.sizeAtOpening;
+    file.permissions = opened.permissions;
     return file;
 }
+
+// A file that an opening made, by the name it was made under and, when the
+// host could tell, which file it is.
+struct CreatedFile {
+    std::string hostPath;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> deviceAndInode;
+};
 
 std::string parentOf(std::string path)
 {
@@ -91,15 +105,22 @@ bool isWriting(host::OpenMode mode)
 // Reads a block of the file into `block`. The read asks for one byte more
 // than the file held at its opening (a whole block at most), so that a
 // small file costs no block's worth of memory and its end shows at once; a
-// file grown since is read on to the end of the block.
+// file grown since is read on to the end of the block. A read that brings
+// less than asked is not the end (network and FUSE file systems do that):
+// the end is where the file ended at its opening, or a read that brings
+// nothing.
 bool readBlock(host::Host& host, OpenFile& open, std::uint64_t index, Block& block)
 {
     const std::uint64_t blockStart = index * blockSize;
     const std::uint64_t expected = open.sizeAtOpening > blockStart ? open.sizeAtOpening - blockStart : 0;
     std::size_t asked = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, expected + 1));
     std::size_t filled = 0;
-    for (;;) {
-        block.bytes.resize(asked);
+    block.bytes.resize(asked);
+    while (filled < blockSize) {
+        if (filled == asked) {
+            asked = blockSize;  // grown since the opening
+            block.bytes.resize(asked);
+        }
         const std::span<std::uint8_t> into(block.bytes.data() + filled, asked - filled);
         const host::TransferResult got =
             retried(host, [&] { return host.readAt(open.hostFile, into, blockStart + filled); });
@@ -108,12 +129,25 @@ bool readBlock(host::Host& host, OpenFile& open, std::uint64_t index, Block& blo
             return false;
         }
         filled += std::min(got.count, into.size());
-        if (got.count < into.size() || filled == blockSize) break;
-        asked = blockSize;
+        if (got.count == 0 || (filled == expected && asked == expected + 1)) break;
     }
     block.bytes.resize(filled);
     if (filled < blockSize) open.knownEnd = blockStart + filled;
     return true;
+}
+
+// Reads until `into` is full, the host brings nothing (the end) or fails.
+host::TransferResult readFully(host::Host& host, int hostFile, std::span<std::uint8_t> into, std::uint64_t offset)
+{
+    std::size_t filled = 0;
+    while (filled < into.size()) {
+        const host::TransferResult got =
+            retried(host, [&] { return host.readAt(hostFile, into.subspan(filled), offset + filled); });
+        if (got.error != 0) return {filled, got.error};
+        if (got.count == 0) break;
+        filled += std::min(got.count, into.size() - filled);
+    }
+    return {filled, 0};
 }
 
 // The record at `offset` put together from the file's blocks, reading
@@ -161,6 +195,9 @@ std::optional<std::size_t> recordFromBlocks(host::Host& host, OpenFile& open, st
 struct DosFiles::OpenFiles {
     std::map<FileHandle, OpenFile> open;
     FileHandle nextHandle = 1;
+    // Every file an opening made, in order, until taken back.
+    std::vector<CreatedFile> created;
+    std::uint32_t creationPermissions = host::everyoneMayReadAndWrite;
     // The directories that files are written into, each listed once.
     std::optional<ListingCache> listings;
 
@@ -188,15 +225,13 @@ DosFiles::~DosFiles()
     closeAll();
 }
 
-std::optional<int> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied,
-                                       std::uint64_t* sizeAtOpening)
+std::optional<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied)
 {
     ListingCache* const listings = isWriting(mode) && files_->listings ? &*files_->listings : nullptr;
     const MappedPath mapped = mapDosPath(host_, dosPath, listings);
     if (!record_(mapped.error)) return std::nullopt;
-    const host::OpenResult opened = retried(host_, [&] { return host_.open(mapped.hostPath, mode); });
-    if (opened.error != 0) {
-        ErrorNumber error = errorNumberFor(opened.error, HostStep::opening);
+    const auto openingFailed = [&](int hostError) -> std::optional<HostOpening> {
+        ErrorNumber error = errorNumberFor(hostError, HostStep::opening);
         // A missing file in a missing directory is a missing path, as DOS
         // tells the two apart.
         if (error == err::fileNotFound && host_.pathKind(parentOf(mapped.hostPath)) != host::PathKind::directory) {
@@ -204,29 +239,53 @@ std::optional<int> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode
         }
         record_(error);
         return std::nullopt;
-    }
+    };
 
-    // Only a regular file is kept open. One to be written must have this
-    // one name: a second name of a file elsewhere (a hard link) would let
-    // the write change that file. Nothing is emptied before this is known.
-    // A directory, a device or a pipe, or a second name: access refused.
-    const auto refuse = [&](ErrorNumber error) -> std::optional<int> {
+    // A file to be read is named by the user and may be a link; it is opened
+    // only when what the name leads to is a regular file, for opening some
+    // devices has effects of its own.
+    host::FileStatus named;
+    if (!isWriting(mode)) {
+        named = retried(host_, [&] { return host_.statPath(mapped.hostPath); });
+        if (named.error != 0) return openingFailed(named.error);
+        if (named.kind != host::FileKind::regular) {
+            record_(err::pathFileAccessError);
+            return std::nullopt;
+        }
+    }
+    const host::OpenResult opened =
+        retried(host_, [&] { return host_.open(mapped.hostPath, mode, files_->creationPermissions); });
+    if (opened.error != 0) return openingFailed(opened.error);
+
+    // Only a regular file is kept open: a directory, a device or a pipe is
+    // refused, and so is a file to be read that is not the one looked at
+    // (the name was changed in between). One to be written must be the
+    // user's own, writable by others or not, and have this one name: a
+    // second name of a file elsewhere (a hard link) would let the write
+    // change that file. Nothing is emptied before this is known.
+    const auto refuse = [&](ErrorNumber error) -> std::optional<HostOpening> {
         host_.close(opened.file);
         record_(error);
         return std::nullopt;
     };
     const host::FileStatus status = retried(host_, [&] { return host_.stat(opened.file); });
+    if (opened.created) {
+        files_->created.push_back({mapped.hostPath, std::nullopt});
+        if (status.error == 0) files_->created.back().deviceAndInode = std::pair(status.device, status.inode);
+    }
     if (status.error != 0) return refuse(errorNumberFor(status.error, HostStep::opening));
     if (status.kind != host::FileKind::regular) return refuse(err::pathFileAccessError);
-    if (isWriting(mode) && status.linkCount != 1) return refuse(err::pathFileAccessError);
+    if (!isWriting(mode) && (status.device != named.device || status.inode != named.inode)) {
+        return refuse(err::pathFileAccessError);
+    }
+    if (isWriting(mode) && (status.linkCount != 1 || !status.ownedByUser)) return refuse(err::pathFileAccessError);
     if (listings != nullptr) listings->noteCreated(mapped.hostPath);
-    if (sizeAtOpening != nullptr) *sizeAtOpening = emptied ? 0 : status.size;
     // A file just created is empty already.
     if (emptied && status.size != 0) {
         const int error = retried(host_, [&] { return host_.truncate(opened.file, 0); });
         if (error != 0) return refuse(errorNumberFor(error, HostStep::transfer));
     }
-    return opened.file;
+    return HostOpening{opened.file, mapped.hostPath, emptied ? 0 : status.size, status.permissions};
 }
 
 bool DosFiles::writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std::uint64_t offset,
@@ -249,7 +308,7 @@ bool DosFiles::writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std
 
 std::optional<FileHandle> DosFiles::openForReading(std::string_view dosPath)
 {
-    const std::optional<int> opened = openOnHost(dosPath, host::OpenMode::readExisting, false);
+    const std::optional<HostOpening> opened = openOnHost(dosPath, host::OpenMode::readExisting, false);
     if (!opened) return std::nullopt;
     return files_->add(openedFile(*opened, FileKind::input, false, 0));
 }
@@ -276,13 +335,10 @@ std::optional<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int
         return std::nullopt;
     }
     const bool writable = access == RecordAccess::readWrite;
-    std::uint64_t size = 0;
-    const std::optional<int> opened =
-        openOnHost(dosPath, writable ? host::OpenMode::readWriteCreate : host::OpenMode::readExisting, false, &size);
+    const std::optional<HostOpening> opened =
+        openOnHost(dosPath, writable ? host::OpenMode::readWriteCreate : host::OpenMode::readExisting, false);
     if (!opened) return std::nullopt;
-    OpenFile file = openedFile(*opened, FileKind::records, writable, static_cast<std::size_t>(recordLength));
-    file.sizeAtOpening = size;
-    return files_->add(std::move(file));
+    return files_->add(openedFile(*opened, FileKind::records, writable, static_cast<std::size_t>(recordLength)));
 }
 
 bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> record, std::size_t* fromFile)
@@ -302,7 +358,7 @@ bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> 
     // Read into the file's own buffer so that a failed read leaves `record` as it was.
     std::vector<std::uint8_t>& bytes = open->readBuffer;
     bytes.assign(open->recordLength, 0);
-    const host::TransferResult got = retried(host_, [&] { return host_.readAt(open->hostFile, bytes, offset); });
+    const host::TransferResult got = readFully(host_, open->hostFile, bytes, offset);
     if (got.error != 0) return record_(errorNumberFor(got.error, HostStep::transfer));
     std::copy(bytes.begin(), bytes.end(), record.begin());
     if (fromFile != nullptr) *fromFile = std::min(got.count, bytes.size());
@@ -324,7 +380,7 @@ bool DosFiles::writeNextRecord(FileHandle file, std::span<const std::uint8_t> re
 
 std::optional<FileHandle> DosFiles::openTextForWriting(std::string_view dosPath)
 {
-    const std::optional<int> opened = openOnHost(dosPath, host::OpenMode::writeCreate, true);
+    const std::optional<HostOpening> opened = openOnHost(dosPath, host::OpenMode::writeCreate, true);
     if (!opened) return std::nullopt;
     return files_->add(openedFile(*opened, FileKind::textOutput, true, 0));
 }
@@ -380,6 +436,50 @@ std::optional<std::string> DosFiles::hostPath(std::string_view dosPath)
     MappedPath mapped = mapDosPath(host_, dosPath);
     if (mapped.error != err::none) return std::nullopt;
     return std::move(mapped.hostPath);
+}
+
+std::optional<std::uint32_t> DosFiles::permissionsOf(FileHandle file) const
+{
+    const OpenFile* open = files_->find(file);
+    if (open == nullptr) return std::nullopt;
+    return open->permissions;
+}
+
+void DosFiles::createWithPermissions(std::uint32_t permissions)
+{
+    files_->creationPermissions = permissions;
+}
+
+std::size_t DosFiles::createdCount() const
+{
+    return files_->created.size();
+}
+
+void DosFiles::removeCreatedSince(std::size_t mark)
+{
+    std::vector<CreatedFile>& created = files_->created;
+    for (std::size_t i = mark; i < created.size(); ++i) {
+        const CreatedFile& file = created[i];
+        // Closed first: Windows removes no file that is open.
+        for (auto it = files_->open.begin(); it != files_->open.end();) {
+            if (it->second.hostPath == file.hostPath) {
+                host_.close(it->second.hostFile);
+                it = files_->open.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Only while the name still leads to the file made (to a regular
+        // file, where the host could not tell which one it made); a kept
+        // listing may go on naming it, which does not matter, as the work
+        // that takes files back ends there.
+        const host::FileStatus now = retried(host_, [&] { return host_.statPath(file.hostPath); });
+        const bool same = !file.deviceAndInode || *file.deviceAndInode == std::pair(now.device, now.inode);
+        if (now.error == 0 && now.kind == host::FileKind::regular && same) {
+            retried(host_, [&] { return host_.removeFile(file.hostPath); });
+        }
+    }
+    if (mark < created.size()) created.erase(created.begin() + static_cast<std::ptrdiff_t>(mark), created.end());
 }
 
 void DosFiles::keepListings(bool keep)

@@ -30,7 +30,9 @@ enum class RecordAccess {
 // lastError and the operation returns an empty or false result. A name that
 // does not exist as typed finds the existing name differing only in case.
 // A file opened for writing that is a link (symbolic, or a second name of
-// another file) is refused with 75 before anything is written. Every call
+// another file) or belongs to another user is refused with 75 before
+// anything is written. A file to be read is opened only when its name leads
+// to a regular file, and must be that file once open; else 75. Every call
 // into the operating system goes to `host`.
 class DosFiles {
 public:
@@ -74,18 +76,33 @@ public:
     // The host's name for a DOS path, as an opening would find it; nothing
     // when the text names no file. Records nothing.
     std::optional<std::string> hostPath(std::string_view dosPath);
+    // The permissions the file had when it was opened (rwx of owner, group,
+    // others); nothing when it is not open.
+    std::optional<std::uint32_t> permissionsOf(FileHandle file) const;
+    // Files created from now on get these permissions less the umask.
+    void createWithPermissions(std::uint32_t permissions);
+    // How many files the openings have created so far; a mark for
+    // removeCreatedSince.
+    std::size_t createdCount() const;
+    // Closes and removes the files created since `mark`, each only while its
+    // name still leads to the file created; records nothing.
+    void removeCreatedSince(std::size_t mark);
     // Records a failure that a caller found before touching the disk.
     bool fail(ErrorNumber error);
     int openCount() const;
 
 private:
     struct OpenFiles;
+    struct HostOpening {
+        int file = -1;  // the host's handle
+        std::string hostPath;
+        std::uint64_t sizeAtOpening = 0;  // 0 when emptied
+        std::uint32_t permissions = 0;
+    };
 
-    // The host's handle of the file, checked (and emptied when asked) as
-    // the class comment says; nothing after a recorded failure. The size the
-    // file had goes to `sizeAtOpening` when given.
-    std::optional<int> openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied,
-                                  std::uint64_t* sizeAtOpening = nullptr);
+    // The file opened on the host, checked (and emptied when asked) as the
+    // class comment says; nothing after a recorded failure.
+    std::optional<HostOpening> openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied);
     // Writes all bytes, also when the host moves them piece by piece; the
     // bytes moved before a failure go to `written` when given.
     bool writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std::uint64_t offset, std::uint64_t* written);

@@ -105,6 +105,7 @@ void MemoryHost::place(const std::string& normalisedPath, std::shared_ptr<Node> 
     std::shared_ptr<Node>& slot = nodes_[normalisedPath];
     if (slot) --slot->links;
     ++node->links;
+    if (node->inode == 0) node->inode = nextInode_++;
     slot = std::move(node);
 }
 
@@ -126,6 +127,28 @@ void MemoryHost::addSymbolicLink(const std::string& path, const std::string& tar
 void MemoryHost::addHardLink(const std::string& existing, const std::string& path)
 {
     if (std::shared_ptr<Node> node = lookUp(existing, false)) place(normalised(path), std::move(node));
+}
+
+void MemoryHost::addDevice(const std::string& path)
+{
+    place(normalised(path), std::make_shared<Node>(Node{Node::Kind::device, {}, {}, 0}));
+}
+
+void MemoryHost::giveToAnotherUser(const std::string& path)
+{
+    if (const std::shared_ptr<Node> node = lookUp(path, false)) node->ownedByAnother = true;
+}
+
+void MemoryHost::setPermissions(const std::string& path, std::uint32_t permissions)
+{
+    if (const std::shared_ptr<Node> node = lookUp(path, false)) node->permissions = permissions;
+}
+
+std::optional<std::uint32_t> MemoryHost::permissions(const std::string& path) const
+{
+    const std::shared_ptr<Node> node = lookUp(path, false);
+    if (!node) return std::nullopt;
+    return node->permissions;
 }
 
 void MemoryHost::setHomeDirectory(std::optional<std::string> home)
@@ -227,13 +250,14 @@ const MemoryHost::OpenNode* MemoryHost::openNode(int file) const
     return it == open_.end() ? nullptr : &it->second;
 }
 
-OpenResult MemoryHost::open(const std::string& path, OpenMode mode)
+OpenResult MemoryHost::open(const std::string& path, OpenMode mode, std::uint32_t permissions)
 {
     const PlatformErrors& codes = platformErrors();
     if (const int error = injected(HostCall::open, path); error != 0) return {-1, error};
     const std::string name = normalised(path);
     std::shared_ptr<Node> node = lookUp(name, false);
     const bool writing = mode != OpenMode::readExisting;
+    bool created = false;
     if (node && node->kind == Node::Kind::symbolicLink) {
         if (writing) return {-1, codes.accessDenied};
         node = lookUp(name, true);
@@ -245,12 +269,14 @@ OpenResult MemoryHost::open(const std::string& path, OpenMode mode)
         if (!parent) return {-1, codes.notFound};
         if (parent->kind != Node::Kind::directory) return {-1, codes.notDirectory};
         node = std::make_shared<Node>();
+        node->permissions = permissions & ~umask_ & 0777;
         place(name, node);
+        created = true;
     }
     if (writing && node->kind == Node::Kind::directory) return {-1, codes.isDirectory};
     const int file = nextFile_++;
     open_[file] = {node, name, writing};
-    return {file, 0};
+    return {file, 0, created};
 }
 
 TransferResult MemoryHost::readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset)
@@ -262,7 +288,8 @@ TransferResult MemoryHost::readAt(int file, std::span<std::uint8_t> into, std::u
     if (open->node->kind == Node::Kind::directory) return {0, codes.isDirectory};
     const std::vector<std::uint8_t>& bytes = open->node->bytes;
     if (offset >= bytes.size()) return {0, 0};
-    const std::size_t count = std::min(into.size(), bytes.size() - static_cast<std::size_t>(offset));
+    std::size_t count = std::min(into.size(), bytes.size() - static_cast<std::size_t>(offset));
+    if (readLimit_) count = std::min(count, *readLimit_);
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), count, into.begin());
     bytesRead_ += count;
     return {count, 0};
@@ -321,8 +348,42 @@ FileStatus MemoryHost::stat(int file)
         return {FileKind::other, 0, 0, error};
     }
     if (open == nullptr) return {FileKind::other, 0, 0, codes.badHandle};
-    const FileKind kind = open->node->kind == Node::Kind::directory ? FileKind::directory : FileKind::regular;
-    return {kind, static_cast<std::uint64_t>(open->node->links), open->node->bytes.size(), 0};
+    return statusOf(*open->node);
+}
+
+FileStatus MemoryHost::statusOf(const Node& node) const
+{
+    const FileKind kind = node.kind == Node::Kind::directory ? FileKind::directory
+                          : node.kind == Node::Kind::file    ? FileKind::regular
+                                                             : FileKind::other;
+    FileStatus status{kind, static_cast<std::uint64_t>(node.links), node.bytes.size(), 0};
+    status.device = 1;
+    status.inode = node.inode;
+    status.ownedByUser = !node.ownedByAnother;
+    status.permissions = node.permissions;
+    return status;
+}
+
+FileStatus MemoryHost::statPath(const std::string& path)
+{
+    const PlatformErrors& codes = platformErrors();
+    if (const int error = injected(HostCall::statPath, path); error != 0) return {FileKind::other, 0, 0, error};
+    const std::shared_ptr<Node> node = lookUp(path, true);
+    if (!node) return {FileKind::other, 0, 0, codes.notFound};
+    return statusOf(*node);
+}
+
+int MemoryHost::removeFile(const std::string& path)
+{
+    const PlatformErrors& codes = platformErrors();
+    if (const int error = injected(HostCall::removeFile, path); error != 0) return error;
+    const std::string name = normalised(path);
+    const auto it = nodes_.find(name);
+    if (it == nodes_.end()) return codes.notFound;
+    if (it->second->kind == Node::Kind::directory) return codes.isDirectory;
+    --it->second->links;
+    nodes_.erase(it);
+    return 0;
 }
 
 PathKind MemoryHost::pathKind(const std::string& path)

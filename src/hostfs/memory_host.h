@@ -14,8 +14,10 @@
 
 namespace rur::host {
 
-enum class HostCall { open, readAt, writeAt, truncate, close, stat, pathKind, listDirectory, homeDirectory };
-inline constexpr std::size_t hostCallKinds = 9;
+enum class HostCall {
+    open, readAt, writeAt, truncate, close, stat, pathKind, listDirectory, homeDirectory, statPath, removeFile
+};
+inline constexpr std::size_t hostCallKinds = 11;
 
 // A failure the in-memory host gives instead of doing a call.
 struct InjectedFailure {
@@ -30,9 +32,10 @@ struct InjectedFailure {
 };
 
 // A host whose file system lives in memory, for tests, benchmarks and
-// fuzzing: files, directories and links, failures injected at the n-th
-// call of a kind, writes that find the disk full or move only part of their
-// bytes, and a count of every call. Paths (slash or backslash between
+// fuzzing: files, directories, links and devices, owners and permissions,
+// failures injected at the n-th call of a kind, writes that find the disk
+// full or move only part of their bytes, reads that bring only part, and a
+// count of every call. Paths (slash or backslash between
 // names) are relative to a current directory that is always there; "." and
 // ".." are followed by name.
 class MemoryHost final : public Host {
@@ -56,6 +59,15 @@ public:
     void addSymbolicLink(const std::string& path, const std::string& target);
     // A second name of an existing file.
     void addHardLink(const std::string& existing, const std::string& path);
+    // Something that is neither a file nor a directory: a device or a pipe.
+    void addDevice(const std::string& path);
+    // Owners and permissions of what a name names (without following a
+    // link). Everything belongs to the user until given away; files get
+    // 0644 unless told otherwise, new ones their permissions less the umask.
+    void giveToAnotherUser(const std::string& path);
+    void setPermissions(const std::string& path, std::uint32_t permissions);
+    std::optional<std::uint32_t> permissions(const std::string& path) const;
+    void setUmask(std::uint32_t umask) { umask_ = umask; }
     void setHomeDirectory(std::optional<std::string> home);
     // Typed paths are mapped as on this host; POSIX's unless set.
     void setPathStyle(PathStyle style) { pathStyle_ = style; }
@@ -80,6 +92,8 @@ public:
     void diskFullAfter(std::uint64_t bytes);
     // From now on, no write moves more than this many bytes at once.
     void limitWritesTo(std::size_t bytes);
+    // From now on, no read brings more than this many bytes at once.
+    void limitReadsTo(std::size_t bytes) { readLimit_ = bytes; }
 
     // Called at the start of every call, with the path it concerns (the
     // file's own for calls on an open file), before any failure is injected.
@@ -93,12 +107,15 @@ public:
     int openFiles() const { return static_cast<int>(open_.size()); }
     void resetCounts();
 
-    OpenResult open(const std::string& path, OpenMode mode) override;
+    OpenResult open(const std::string& path, OpenMode mode,
+                    std::uint32_t permissions = everyoneMayReadAndWrite) override;
     TransferResult readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset) override;
     TransferResult writeAt(int file, std::span<const std::uint8_t> bytes, std::uint64_t offset) override;
     int truncate(int file, std::uint64_t size) override;
     int close(int file) override;
     FileStatus stat(int file) override;
+    FileStatus statPath(const std::string& path) override;
+    int removeFile(const std::string& path) override;
     PathKind pathKind(const std::string& path) override;
     Listing listDirectory(const std::string& path) override;
     std::optional<std::string> homeDirectory() override;
@@ -107,10 +124,13 @@ public:
 
 private:
     struct Node {
-        enum class Kind { file, directory, symbolicLink } kind = Kind::file;
+        enum class Kind { file, directory, symbolicLink, device } kind = Kind::file;
         std::vector<std::uint8_t> bytes;
         std::string target;  // of a symbolic link
         int links = 0;       // names it has in the file system
+        std::uint64_t inode = 0;  // given when it first gets a name
+        std::uint32_t permissions = 0644;
+        bool ownedByAnother = false;
     };
     struct OpenNode {
         std::shared_ptr<Node> node;
@@ -130,6 +150,7 @@ private:
     std::string parentOf(const std::string& normalisedPath) const;
     // Gives the node the name, in place of what had it before.
     void place(const std::string& normalisedPath, std::shared_ptr<Node> node);
+    FileStatus statusOf(const Node& node) const;
 
     std::map<std::string, std::shared_ptr<Node>> nodes_;
     std::map<int, OpenNode> open_;
@@ -139,6 +160,9 @@ private:
     std::vector<Armed> failures_;
     std::optional<std::uint64_t> roomLeft_;
     std::optional<std::size_t> writeLimit_;
+    std::optional<std::size_t> readLimit_;
+    std::uint32_t umask_ = 022;
+    std::uint64_t nextInode_ = 1;
     std::array<int, hostCallKinds> calls_{};
     std::uint64_t bytesRead_ = 0;
     std::uint64_t bytesWritten_ = 0;

@@ -26,14 +26,16 @@ public:
     {
         if (position_ < count_) return false;
         if (ended_) return true;
-        const BlockRead got = source_(block_, offset_);
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), colourFileBytesRead - offset_));
+        const BlockRead got = wanted == 0 ? BlockRead{} : source_(std::span(block_).first(wanted), offset_);
         if (got.error != err::none || got.count == 0) {
             error_ = got.error;
             ended_ = true;
             count_ = position_ = 0;
             return true;
         }
-        count_ = std::min(got.count, block_.size());
+        count_ = std::min(got.count, wanted);
         position_ = 0;
         offset_ += count_;
         return false;

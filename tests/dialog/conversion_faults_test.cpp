@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,9 +143,11 @@ struct Row {
 // The calls of the run: DATEN is opened three times (the test that it is
 // there, the scan, the class pass).
 const Row rows[] = {
+    {"looking at DATEN for the scan", HostCall::statPath, "DATEN/DATEN", 2, true},
     {"opening DATEN for the scan", HostCall::open, "DATEN/DATEN", 2, true},
     {"checking DATEN for the scan", HostCall::stat, "DATEN/DATEN", 2, true},
     {"reading the class directory", HostCall::readAt, "DATEN/DATEN", 0, true},
+    {"looking at DATEN again", HostCall::statPath, "DATEN/DATEN", 3, true},
     {"opening DATEN again", HostCall::open, "DATEN/DATEN", 3, true},
     {"checking DATEN again", HostCall::stat, "DATEN/DATEN", 3, true},
     {"closing DATEN after the scan", HostCall::close, "DATEN/DATEN", 2, false},
@@ -180,11 +183,19 @@ TEST(ConversionFaultsTest, EveryHostFailureAtEveryCallShowsItsMessageOrGoesUnnot
             if (row.reported) {
                 ErrorNumber expected = failure.errorNumber;
                 if (expected == 0) {
-                    const bool opening = row.call == HostCall::open || row.call == HostCall::stat;
+                    const bool opening =
+                        row.call == HostCall::open || row.call == HostCall::stat || row.call == HostCall::statPath;
                     expected = opening ? err::fileNotFound : err::deviceIoError;
                 }
                 EXPECT_EQ(run.messages(), std::vector<std::string>{messageFor(expected)});
                 EXPECT_FALSE(run.completionShown());
+                // No header made in this run is left empty or without its name file.
+                const std::map<std::string, Bytes> files = run.classFiles();
+                for (const auto& [name, bytes] : files) {
+                    if (!name.ends_with("RUR.DAK") || name == "6b___RUR.DAK") continue;
+                    EXPECT_TRUE(files.contains(name.substr(0, name.size() - 3) + "NAM")) << name;
+                    EXPECT_FALSE(bytes.empty()) << name;
+                }
             } else {
                 EXPECT_EQ(run.messages(), std::vector<std::string>{});
                 EXPECT_TRUE(run.completionShown());
@@ -213,31 +224,52 @@ TEST(ConversionFaultsTest, InterruptedCallsAndWritesInPiecesGiveTheFilesOfAClean
         }
     }
     for (const std::size_t piece : {std::size_t{1}, std::size_t{100}, std::size_t{186}, std::size_t{4000}}) {
-        SCOPED_TRACE("writes of at most " + std::to_string(piece) + " bytes");
-        ConversionRun run;
-        run.host.limitWritesTo(piece);
-        run.convert();
-        EXPECT_TRUE(run.completionShown());
-        EXPECT_EQ(run.classFiles(), clean);
+        for (const bool reads : {false, true}) {
+            SCOPED_TRACE(std::string(reads ? "reads" : "writes") + " of at most " + std::to_string(piece) + " bytes");
+            ConversionRun run;
+            if (reads) {
+                run.host.limitReadsTo(piece);
+            } else {
+                run.host.limitWritesTo(piece);
+            }
+            run.convert();
+            EXPECT_TRUE(run.completionShown());
+            EXPECT_EQ(run.classFiles(), clean);
+        }
     }
 }
 
+// A class that fails takes back the class files this run created for it, so
+// that no empty header and no header without its name file is left for the
+// grading program; the files of the classes before stay whole, and a file
+// that was there before (the old 6b header) stays as the failed write left it.
 TEST(ConversionFaultsTest, ADiskThatFillsUpShowsDiskFullWithTheFilesBeforeWhole)
 {
     const std::map<std::string, Bytes> clean = cleanRunFiles();
     const std::size_t headerBytes = clean.at("5a___RUR.DAK").size();
     const std::size_t nameBytes = clean.at("5a___RUR.NAM").size();
-    // (room on the disk, class files that must be whole afterwards)
+    const Bytes& header6b = clean.at("6b___RUR.DAK");
+    const auto firstOf = [](const Bytes& bytes, std::size_t count) {
+        return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+    };
+    // (room on the disk, class files afterwards)
     struct Room {
         std::uint64_t bytes;
-        std::vector<std::string> whole;
+        std::map<std::string, Bytes> left;
+    };
+    const std::map<std::string, Bytes> class5a = {{"5a___RUR.DAK", clean.at("5a___RUR.DAK")},
+                                                  {"5a___RUR.NAM", clean.at("5a___RUR.NAM")}};
+    const auto with6b = [&](Bytes header) {
+        std::map<std::string, Bytes> files = class5a;
+        files["6b___RUR.DAK"] = std::move(header);
+        return files;
     };
     const Room rooms[] = {
-        {0, {}},
-        {headerBytes - 1, {}},
-        {headerBytes + 7, {"5a___RUR.DAK"}},
-        {headerBytes + nameBytes, {"5a___RUR.DAK", "5a___RUR.NAM"}},
-        {headerBytes + nameBytes + 8, {"5a___RUR.DAK", "5a___RUR.NAM"}},
+        {0, {{"6b___RUR.DAK", oldHeader}}},
+        {headerBytes - 1, {{"6b___RUR.DAK", oldHeader}}},
+        {headerBytes + 7, {{"6b___RUR.DAK", oldHeader}}},
+        {headerBytes + nameBytes, with6b({})},
+        {headerBytes + nameBytes + 8, with6b(firstOf(header6b, 8))},
     };
     for (const Room& room : rooms) {
         SCOPED_TRACE(room.bytes);
@@ -246,10 +278,79 @@ TEST(ConversionFaultsTest, ADiskThatFillsUpShowsDiskFullWithTheFilesBeforeWhole)
         run.convert();
         EXPECT_EQ(run.messages(), std::vector<std::string>{"Diskette bzw. Festplatte voll!"});
         EXPECT_FALSE(run.completionShown());
-        const std::map<std::string, Bytes> files = run.classFiles();
-        for (const std::string& name : room.whole) EXPECT_EQ(files.at(name), clean.at(name)) << name;
+        EXPECT_EQ(run.classFiles(), room.left);
         EXPECT_EQ(run.host.bytesWritten(), room.bytes);
         EXPECT_EQ(run.host.fileBytes("DATEN/DATEN"), run.daten);
+    }
+}
+
+// A file made for a failed class that cannot be removed stays, and the user
+// reads the one message of the failure.
+TEST(ConversionFaultsTest, AFileThatCannotBeTakenBackChangesNothingElse)
+{
+    ConversionRun run;
+    run.host.diskFullAfter(0);
+    run.host.inject({HostCall::removeFile, "", 0, MemoryHost::codeFor(err::deviceIoError)});
+    run.convert();
+    EXPECT_EQ(run.messages(), std::vector<std::string>{"Diskette bzw. Festplatte voll!"});
+    const std::map<std::string, Bytes> left = {{"5a___RUR.DAK", {}}, {"6b___RUR.DAK", oldHeader}};
+    EXPECT_EQ(run.classFiles(), left);
+    EXPECT_EQ(run.host.calls(HostCall::removeFile), 1);
+    EXPECT_EQ(run.host.openFiles(), 0);
+    EXPECT_EQ(run.state.lastError, err::none);
+}
+
+// The class files hold the pupils of DATEN: a new one is never more
+// readable by group and others than DATEN, and always the owner's to read
+// and write again (a read-only DATEN from a diskette allows a second run).
+// The umask applies on top; a class file that was there keeps its own.
+TEST(ConversionFaultsTest, NewClassFilesAreNoMoreReadableThanDaten)
+{
+    struct Case {
+        std::uint32_t daten;
+        std::uint32_t umask;
+        std::uint32_t classFiles;
+    };
+    const Case cases[] = {
+        {0600, 022, 0600}, {0640, 022, 0640}, {0444, 022, 0644}, {0666, 022, 0644},
+        {0604, 0, 0604},   {0666, 0, 0666},   {0644, 077, 0600}, {0400, 0, 0600},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream trace;
+        trace << std::oct << "DATEN " << c.daten << ", umask " << c.umask;
+        SCOPED_TRACE(trace.str());
+        ConversionRun run;
+        run.host.setPermissions("DATEN/DATEN", c.daten);
+        run.host.setPermissions("6b___RUR.DAK", 0660);
+        run.host.setUmask(c.umask);
+        run.convert();
+        ASSERT_TRUE(run.completionShown());
+        for (const char* name : {"5a___RUR.DAK", "5a___RUR.NAM", "6b___RUR.NAM"}) {
+            EXPECT_EQ(run.host.permissions(name), c.classFiles) << name;
+        }
+        EXPECT_EQ(run.host.permissions("6b___RUR.DAK"), 0660u);
+    }
+}
+
+// Another user planted a class file of 5a, empty and writable by all: the
+// class is refused with the message of a refused access, the planted file
+// stays as it was, and the header made for the class before its name file
+// was refused is taken back.
+TEST(ConversionFaultsTest, ClassFilesOfAnotherUserAreNeverWritten)
+{
+    for (const char* planted : {"5a___RUR.DAK", "5a___RUR.NAM"}) {
+        SCOPED_TRACE(planted);
+        ConversionRun run;
+        run.host.addFile(planted, {});
+        run.host.giveToAnotherUser(planted);
+        run.host.setPermissions(planted, 0666);
+        run.convert();
+        EXPECT_EQ(run.messages(), std::vector<std::string>{"Suchweg nicht gefunden!"});
+        EXPECT_FALSE(run.completionShown());
+        EXPECT_EQ(run.host.permissions(planted), 0666u);
+        // Nothing of the class is left, nor written of the class after it.
+        const std::map<std::string, Bytes> expected = {{planted, {}}, {"6b___RUR.DAK", oldHeader}};
+        EXPECT_EQ(run.classFiles(), expected);
     }
 }
 

@@ -109,10 +109,8 @@ class FullDisk(unittest.TestCase):
                 self.assertEqual(seen, [DISK_FULL])
                 self.assertFalse(any(COMPLETION in row for row in screen), screen)
                 self.assertEqual(screen[23].strip(), "")
-                for name, content in whole.items():
-                    self.assertEqual(workspace.read(name), content)
-                for name in workspace.files():
-                    self.assertLessEqual(len(workspace.read(name)), limit, name)
+                # The class that failed leaves none of the files made for it.
+                self.assertEqual({name: workspace.read(name) for name in workspace.files()}, whole)
                 workspace.assert_untouched(self)
 
 
@@ -129,7 +127,8 @@ class RefusedClassFile(unittest.TestCase):
         cases = [
             ("header file", "5a___RUR.DAK", dict(written)),
             ("header file spelled in other case", "5A___rur.dak", dict(written)),
-            ("name file", "5a___RUR.NAM", dict(written, **{"5a___RUR.DAK": header(b"5a___", 1)})),
+            # The header made for the class before its name file was refused is taken back.
+            ("name file", "5a___RUR.NAM", dict(written)),
             ("current directory", None, {}),
         ]
         for case, refused, expected in cases:

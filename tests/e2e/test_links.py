@@ -24,16 +24,16 @@ class PlantedLinks(unittest.TestCase):
         layout = DatenLayout().add_class(b"4a   ", first).add_class(b"5a   ", invented_pupils(3, 4))
         layout.add_class(b"6b   ", invented_pupils(1, 9))
         before = {"4a___RUR.DAK": header(b"4a___", 2), "4a___RUR.NAM": pupil_records(first) + placeholders(38)}
-        with_header = dict(before, **{"5a___RUR.DAK": header(b"5a___", 3)})
-        # (case, planted name, kind of link, whether its target exists, class files afterwards)
+        # (case, planted name, kind of link, whether its target exists, class files afterwards);
+        # the header made for 5a before its name file was refused is taken back
         cases = [
             ("symbolic link to a file outside", "5a___RUR.DAK", "symbolic", True, before),
             ("dangling symbolic link", "5a___RUR.DAK", "symbolic", False, before),
             ("symbolic link differing only in case", "5A___rur.dak", "symbolic", True, before),
             ("hard link to a file outside", "5a___RUR.DAK", "hard", True, before),
-            ("name file as a symbolic link", "5a___RUR.NAM", "symbolic", True, with_header),
-            ("name file as a dangling link", "5a___RUR.NAM", "symbolic", False, with_header),
-            ("name file as a hard link", "5a___RUR.NAM", "hard", True, with_header),
+            ("name file as a symbolic link", "5a___RUR.NAM", "symbolic", True, before),
+            ("name file as a dangling link", "5a___RUR.NAM", "symbolic", False, before),
+            ("name file as a hard link", "5a___RUR.NAM", "hard", True, before),
         ]
         for case, planted, kind, target_exists, expected in cases:
             with self.subTest(case):

@@ -295,6 +295,110 @@ TEST(DosFilesOnAnyHost, AFileToBeWrittenIsNeverALinkToSomethingElse)
     }
 }
 
+// In a directory that others may write, a class file may have been planted
+// by another user, writable by everyone: it is never written, nor emptied.
+// Files of others may still be read: DATEN is often the school office's.
+TEST(DosFilesOnAnyHost, AFileOfAnotherUserIsNeverWrittenButMayBeRead)
+{
+    const Bytes planted = counting(500);
+    const Bytes daten = counting(300);
+    for (const bool records : {false, true}) {
+        SCOPED_TRACE(records ? "records" : "text");
+        host::MemoryHost memory;
+        memory.addFile("5a___RUR.NAM", planted);
+        memory.setPermissions("5a___RUR.NAM", 0666);
+        memory.giveToAnotherUser("5a___RUR.NAM");
+        memory.addFile("DATEN", daten);
+        memory.giveToAnotherUser("DATEN");
+        ErrorNumber lastError = err::none;
+        DosFiles files(memory, lastError);
+        EXPECT_FALSE(records ? files.openRecordFile("5a___RUR.NAM", 186, RecordAccess::readWrite)
+                             : files.openTextForWriting("5a___RUR.NAM"));
+        EXPECT_EQ(lastError, err::pathFileAccessError);
+        EXPECT_EQ(memory.fileBytes("5a___RUR.NAM"), planted);
+        EXPECT_EQ(memory.permissions("5a___RUR.NAM"), 0666u);
+        EXPECT_EQ(memory.calls(host::HostCall::writeAt) + memory.calls(host::HostCall::truncate), 0);
+        EXPECT_EQ(memory.openFiles(), 0);
+
+        lastError = err::none;
+        const auto opened = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
+        ASSERT_TRUE(opened);
+        Bytes record(255, 0);
+        EXPECT_TRUE(files.readRecord(*opened, 1, record));
+        EXPECT_EQ(record, Bytes(daten.begin(), daten.begin() + 255));
+        EXPECT_EQ(lastError, err::none);
+    }
+}
+
+// A file to be read is opened only once its name, links followed, shows a
+// regular file, and the file opened must be that one: a device (opening
+// some has effects), a link to one, or a name that another user turns into
+// something else between the look and the opening, is refused with 75 and
+// never opened.
+TEST(DosFilesOnAnyHost, AFileToBeReadIsOpenedOnlyWhenItIsTheRegularFileLookedAt)
+{
+    enum class Planted { device, linkToDevice, swappedBeforeOpening };
+    for (const Planted planted : {Planted::device, Planted::linkToDevice, Planted::swappedBeforeOpening}) {
+        for (const bool records : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(planted)) + (records ? ", records" : ", text"));
+            host::MemoryHost memory;
+            memory.addDirectory("/dev");
+            memory.addDevice("/dev/band");
+            if (planted == Planted::device) memory.addDevice("DATEN");
+            if (planted == Planted::linkToDevice) memory.addSymbolicLink("DATEN", "/dev/band");
+            if (planted == Planted::swappedBeforeOpening) memory.addFile("DATEN", counting(600));
+            std::vector<std::string> opened;
+            memory.beforeCall = [&](host::HostCall call, const std::string& path) {
+                if (call != host::HostCall::open) return;
+                if (planted == Planted::swappedBeforeOpening) {
+                    memory.addFile("DATEN", counting(900));  // another file under the same name
+                } else {
+                    opened.push_back(path);
+                }
+            };
+            ErrorNumber lastError = err::none;
+            DosFiles files(memory, lastError);
+            EXPECT_FALSE(records ? files.openRecordFile("DATEN", 255, RecordAccess::readOnly)
+                                 : files.openForReading("DATEN"));
+            EXPECT_EQ(lastError, err::pathFileAccessError);
+            EXPECT_EQ(opened, std::vector<std::string>{});
+            EXPECT_EQ(memory.openFiles(), 0);
+            EXPECT_EQ(files.openCount(), 0);
+        }
+    }
+}
+
+// Some network and FUSE file systems bring fewer bytes than asked for
+// before the end of a file: reading goes on until the host brings none.
+TEST(DosFilesOnAnyHost, ReadsThatBringPartOfWhatWasAskedStillReadEveryRecordWhole)
+{
+    const Bytes content = counting(150000);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{100}, std::size_t{255}, std::size_t{65535}}) {
+        SCOPED_TRACE(piece);
+        host::MemoryHost memory;
+        memory.addFile("DATEN", content);
+        memory.limitReadsTo(piece);
+        ErrorNumber lastError = err::none;
+        DosFiles files(memory, lastError);
+        const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
+        ASSERT_TRUE(file);
+        for (const long number : {1L, 257L, 258L, 588L, 589L, 590L}) {
+            SCOPED_TRACE(number);
+            Bytes record(255, 0xEE);
+            std::size_t fromFile = 999;
+            EXPECT_TRUE(files.readRecord(*file, number, record, &fromFile));
+            const std::size_t start = static_cast<std::size_t>(number - 1) * 255;
+            const std::size_t held = start >= content.size() ? 0 : std::min<std::size_t>(255, content.size() - start);
+            Bytes expected(content.begin() + static_cast<std::ptrdiff_t>(std::min(start, content.size())),
+                           content.begin() + static_cast<std::ptrdiff_t>(std::min(start, content.size()) + held));
+            expected.resize(255, 0);
+            EXPECT_EQ(record, expected);
+            EXPECT_EQ(fromFile, held);
+        }
+        EXPECT_EQ(lastError, err::none);
+    }
+}
+
 // Writes that the host takes piece by piece, or that are interrupted, still
 // put every byte in its place; a disk that fills up ends them with 61.
 TEST(DosFilesOnAnyHost, WritesAreCompleteOrFailWithTheirNumber)

@@ -121,6 +121,48 @@ TEST_F(ColourSchemeLoaderTest, OnlyTheBlockWithTheNumbersIsRead)
     EXPECT_EQ(memory.openFiles(), 0);
 }
 
+// A colour file in a directory that others may write can be of any size:
+// only its first 64 KiB are read, and whatever lies beyond them is not there
+// for the colours.
+TEST_F(ColourSchemeLoaderTest, NothingPastTheFirst64KiBIsRead)
+{
+    constexpr std::size_t limit = 64 * 1024;
+    const std::string numbers = "15,11,13,7,1";
+    struct Case {
+        const char* what;
+        std::string start;  // filled up with '9' to `size`
+        std::size_t size;
+        Roles roles;
+        ErrorNumber lastError;
+    };
+    const Roles defaults{14, 1, 10, 12, 7, 0, false};
+    const std::string endingThere = std::string(limit - numbers.size(), ' ') + numbers;
+    const std::string beginningThere = std::string(limit, ' ') + numbers + "\r\n";
+    const Case cases[] = {
+        {"the numbers end where the reading ends", endingThere, limit + 4, {15, 1, 11, 13, 7, 1, false}, err::none},
+        {"the numbers begin where the reading ends", beginningThere, beginningThere.size(), defaults,
+         err::inputPastEnd},
+        {"one field of 100 MiB", "", 100U << 20, defaults, err::overflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes(c.start.begin(), c.start.end());
+        bytes.resize(c.size, '9');
+        host::MemoryHost memory;
+        memory.addFile("FARBEN.DAT", std::move(bytes));
+        DosFiles memoryFiles(memory, state.lastError);
+        state.colours = ColourScheme{};
+        state.lastError = err::none;
+
+        loadColourScheme(state.colours, state.lastError, console, memoryFiles);
+
+        EXPECT_EQ(rolesOf(state.colours), c.roles);
+        EXPECT_EQ(state.lastError, c.lastError);
+        EXPECT_LE(memory.bytesRead(), limit);
+        EXPECT_EQ(memory.openFiles(), 0);
+    }
+}
+
 // A read failing part-way keeps the numbers read before it.
 TEST_F(ColourSchemeLoaderTest, AReadFailingPartWayKeepsTheColoursReadBefore)
 {

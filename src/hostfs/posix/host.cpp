@@ -31,14 +31,47 @@ int openFlags(OpenMode mode)
     return common | O_RDONLY;
 }
 
+FileStatus statusOf(const struct stat& info)
+{
+    const FileKind kind = S_ISREG(info.st_mode) ? FileKind::regular
+                          : S_ISDIR(info.st_mode) ? FileKind::directory
+                                                  : FileKind::other;
+    FileStatus status{kind, static_cast<std::uint64_t>(info.st_nlink), static_cast<std::uint64_t>(info.st_size), 0};
+    status.device = static_cast<std::uint64_t>(info.st_dev);
+    status.inode = static_cast<std::uint64_t>(info.st_ino);
+    status.ownedByUser = info.st_uid == ::geteuid();
+    status.permissions = static_cast<std::uint32_t>(info.st_mode & 0777);
+    return status;
+}
+
+// A name that comes and goes between the two openings below is tried again
+// a few times, then given up as missing.
+constexpr int raceAttempts = 4;
+
 }  // namespace
 
-OpenResult PosixHost::open(const std::string& path, OpenMode mode)
+OpenResult PosixHost::open(const std::string& path, OpenMode mode, std::uint32_t permissions)
 {
-    const int file = ::open(path.c_str(), openFlags(mode), 0666);
-    if (file >= 0) return {file, 0};
-    // O_NOFOLLOW reports a link in the last name as ELOOP: a refused access.
-    return {-1, isWriting(mode) && errno == ELOOP ? EACCES : errno};
+    const int flags = openFlags(mode);
+    const auto failed = [&] {
+        // O_NOFOLLOW reports a link in the last name as ELOOP: a refused access.
+        return OpenResult{-1, isWriting(mode) && errno == ELOOP ? EACCES : errno};
+    };
+    if (!isWriting(mode)) {
+        const int file = ::open(path.c_str(), flags);
+        return file >= 0 ? OpenResult{file, 0} : failed();
+    }
+    // Made here, or there before: a file this run made is the run's to take
+    // back, one that was there is not.
+    for (int attempt = 0; attempt < raceAttempts; ++attempt) {
+        const int made = ::open(path.c_str(), flags | O_EXCL, static_cast<mode_t>(permissions));
+        if (made >= 0) return {made, 0, true};
+        if (errno != EEXIST) return failed();
+        const int existing = ::open(path.c_str(), flags & ~O_CREAT);
+        if (existing >= 0) return {existing, 0};
+        if (errno != ENOENT) return failed();
+    }
+    return failed();
 }
 
 TransferResult PosixHost::readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset)
@@ -71,10 +104,19 @@ FileStatus PosixHost::stat(int file)
 {
     struct stat info {};
     if (::fstat(file, &info) != 0) return {FileKind::other, 0, 0, errno};
-    const FileKind kind = S_ISREG(info.st_mode) ? FileKind::regular
-                          : S_ISDIR(info.st_mode) ? FileKind::directory
-                                                  : FileKind::other;
-    return {kind, static_cast<std::uint64_t>(info.st_nlink), static_cast<std::uint64_t>(info.st_size), 0};
+    return statusOf(info);
+}
+
+FileStatus PosixHost::statPath(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {FileKind::other, 0, 0, errno};
+    return statusOf(info);
+}
+
+int PosixHost::removeFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
 PathKind PosixHost::pathKind(const std::string& path)

@@ -7,12 +7,15 @@ namespace rur::host {
 // The host on a POSIX system: one system call (or two) per call.
 class PosixHost final : public Host {
 public:
-    OpenResult open(const std::string& path, OpenMode mode) override;
+    OpenResult open(const std::string& path, OpenMode mode,
+                    std::uint32_t permissions = everyoneMayReadAndWrite) override;
     TransferResult readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset) override;
     TransferResult writeAt(int file, std::span<const std::uint8_t> bytes, std::uint64_t offset) override;
     int truncate(int file, std::uint64_t size) override;
     int close(int file) override;
     FileStatus stat(int file) override;
+    FileStatus statPath(const std::string& path) override;
+    int removeFile(const std::string& path) override;
     PathKind pathKind(const std::string& path) override;
     Listing listDirectory(const std::string& path) override;
     std::optional<std::string> homeDirectory() override;

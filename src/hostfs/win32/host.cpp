@@ -54,7 +54,7 @@ OpenResult refuse(HANDLE file, DWORD error)
 
 }  // namespace
 
-OpenResult WindowsHost::open(const std::string& path, OpenMode mode)
+OpenResult WindowsHost::open(const std::string& path, OpenMode mode, std::uint32_t)
 {
     const std::optional<std::wstring> name = wide(path);
     if (!name) return {-1, ERROR_INVALID_NAME};
@@ -72,6 +72,8 @@ OpenResult WindowsHost::open(const std::string& path, OpenMode mode)
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (writing ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE file = ::CreateFileW(name->c_str(), access, sharing, nullptr, disposition, flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {-1, static_cast<int>(::GetLastError())};
+    // OPEN_ALWAYS tells a file that was there by this code.
+    const bool created = writing && ::GetLastError() != ERROR_ALREADY_EXISTS;
     if (writing) {
         BY_HANDLE_FILE_INFORMATION info{};
         if (!::GetFileInformationByHandle(file, &info)) return refuse(file, ::GetLastError());
@@ -81,7 +83,7 @@ OpenResult WindowsHost::open(const std::string& path, OpenMode mode)
     const int descriptor =
         ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (writing ? _O_RDWR : _O_RDONLY));
     if (descriptor < 0) return refuse(file, ERROR_TOO_MANY_OPEN_FILES);
-    return {descriptor, 0};
+    return {descriptor, 0, created};
 }
 
 TransferResult WindowsHost::readAt(int file, std::span<std::uint8_t> into, std::uint64_t offset)
@@ -135,6 +137,29 @@ FileStatus WindowsHost::stat(int file)
     const FileKind kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory : FileKind::regular;
     const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     return {kind, info.nNumberOfLinks, size, 0};
+}
+
+// Windows tells a file's identity only through an open handle, so a name's
+// status leaves it 0, as stat does. Some names (the devices NUL, CON, COM1)
+// cannot be looked at without opening them: for a name that cannot be
+// looked at, the opening decides, and the check of the open handle refuses
+// what is no file on a disk.
+FileStatus WindowsHost::statPath(const std::string& path)
+{
+    const std::optional<std::wstring> name = wide(path);
+    if (!name) return {FileKind::other, 0, 0, ERROR_INVALID_NAME};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(name->c_str(), GetFileExInfoStandard, &data)) return {FileKind::regular, 1, 0, 0};
+    const FileKind kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory : FileKind::regular;
+    const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return {kind, 1, size, 0};
+}
+
+int WindowsHost::removeFile(const std::string& path)
+{
+    const std::optional<std::wstring> name = wide(path);
+    if (!name) return ERROR_INVALID_NAME;
+    return ::DeleteFileW(name->c_str()) ? 0 : static_cast<int>(::GetLastError());
 }
 
 PathKind WindowsHost::pathKind(const std::string& path)
