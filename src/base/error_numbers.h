@@ -5,6 +5,16 @@
 namespace rur {
 
 // The number a failed step leaves behind; 0 means no failure.
+//
+// The numbers are the run-time error numbers of the BASIC the program was
+// first written in, kept because the texts the user reads are chosen by
+// them (fileErrorText, base/file_error_text.h) and every number a host
+// failure can become has its row in the host error tables
+// (hostfs/host_errors.h). 75, the path/file access error, shares 76's text
+// "Suchweg nicht gefunden!": the old program's message table has no text of
+// its own for it. A refused permission on an existing file or directory
+// (EACCES, ERROR_ACCESS_DENIED) is 75, so that is what a user reads for a
+// class file another user's directory will not take.
 using ErrorNumber = std::int16_t;
 
 namespace err {

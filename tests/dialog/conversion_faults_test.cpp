@@ -14,6 +14,7 @@
 #include "daten_builder/daten_builder.h"
 #include "hostfs/host_errors.h"
 #include "hostfs/memory_host.h"
+#include "support/file_error_messages.h"
 #include "support/recording_hold.h"
 #include "support/scripted_device.h"
 #include "support/screen_text.h"
@@ -31,24 +32,9 @@ using testing::cellsText;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The texts the user reads for each error number (UTF-8, as on the screen).
 std::string messageFor(ErrorNumber number)
 {
-    static const std::map<int, std::string> texts = {
-        {7, "Speicherkapazität reicht nicht aus!"},
-        {53, "Datei bzw. Klasse nicht gefunden!"},
-        {57, "Schwerer Disketten- oder Plattenfehler!"},
-        {61, "Diskette bzw. Festplatte voll!"},
-        {64, "Unzulässiger Dateiname!"},
-        {68, "Laufwerk nicht vorhanden!"},
-        {70, "Zugriff verweigert!"},
-        {71, "Diskette nicht eingelegt oder Laufwerk nicht geschlossen!"},
-        {72, "Diskette schadhaft!"},
-        {75, "Suchweg nicht gefunden!"},
-        {76, "Suchweg nicht gefunden!"},
-    };
-    const auto it = texts.find(number);
-    return it != texts.end() ? it->second : "Systemfehler Nr. " + std::to_string(number) + "!";
+    return testing::fileErrorMessage(number);
 }
 
 PupilSpec pupil(const std::string& surname, const std::string& firstName)

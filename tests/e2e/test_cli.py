@@ -10,26 +10,15 @@ import sys
 import tempfile
 import unittest
 
-import e2e_args
+import e2e_fixtures
 from daten_layout import DatenLayout, invented_pupils
-from e2e_args import programs
-from test_faults import DISK_FULL, SIZE_LIMITED
-from test_hostile import (CANCELLED, COMPLETED, COMPLETION, FAILED, FIRST_SCREEN, PROMPT_HELP, SECOND_SCREEN,
-                          Workspace, unprivileged)
+from e2e_fixtures import (CANCELLED, COMPLETED, COMPLETION, DISK_FULL, FAILED, FIRST_SCREEN, PROMPT_HELP,
+                          SECOND_SCREEN, SIZE_LIMITED, Workspace, detached, programs, unprivileged)
 from tmux_harness import TmuxSession
 
 USAGE = 2
 DEMO_CLASSES = [  # (class as shown, pupils) of make-demo-daten's DATEN, in directory order
     ("5a___", 12), ("6b___", 10), ("8a___", 41), ("10_B_", 7), ("Übg__", 3)]
-
-
-def detached(arguments, cwd=None, env=None):
-    """Runs a program with no terminal at all (a new session, stdin from
-    /dev/null); returns (status, stdout, stderr) as bytes."""
-    result = subprocess.run(arguments, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, start_new_session=True, timeout=20,
-                            env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", **(env or {})))
-    return result.returncode, result.stdout, result.stderr
 
 
 def demo_directory(test):
@@ -228,4 +217,4 @@ class MakeDemoDaten(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

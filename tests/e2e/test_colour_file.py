@@ -7,9 +7,8 @@ import os
 import tempfile
 import unittest
 
-import e2e_args
-from e2e_args import programs
-from test_screen import CANCELLED
+import e2e_fixtures
+from e2e_fixtures import CANCELLED, programs
 from tmux_harness import TmuxSession
 
 PROMPT = "Pfadname"
@@ -73,4 +72,4 @@ class HugeColourFile(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

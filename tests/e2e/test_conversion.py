@@ -12,63 +12,9 @@ import tempfile
 import time
 import unittest
 
-import e2e_args
-from e2e_args import programs
+import e2e_fixtures
+from e2e_fixtures import expected_class_files, programs
 from tmux_harness import TmuxSession
-
-RECORD = 255
-
-
-def record(daten: bytes, number: int) -> bytes:
-    """Record `number` (from 1), bytes past the end as zeros."""
-    chunk = daten[(number - 1) * RECORD:number * RECORD]
-    return chunk + bytes(RECORD - len(chunk))
-
-
-def reference(high: int, low: int) -> int:
-    return high * 30 + low - 29
-
-
-def expected_class_files(daten: bytes) -> dict:
-    """{file name (host spelling): bytes} for every class with pupils."""
-    classes = []
-    for number in range(2, 51):
-        rec = record(daten, number)
-        ended = False
-        for e in range(0, 248, 8):
-            if rec[e + 5] == 32:
-                ended = True
-                break
-            classes.append((rec[e:e + 5], reference(rec[e + 5], rec[e + 6])))
-        if ended:
-            break
-    files = {}
-    for name, class_number in classes[:50]:
-        rec = record(daten, class_number)
-        pupils = []
-        for g in range(62, 226, 4):
-            if rec[g] == 32:
-                break
-            pupils.append(reference(rec[g], rec[g + 1]))
-        if not pupils:
-            continue
-        name = name.replace(b" ", b"_")
-        records = []
-        for pupil_number in pupils:
-            p = record(daten, pupil_number) if pupil_number >= 1 else None
-            text = p[6:] if p else b""
-            first_blank = text.find(b" ") if b" " in text else len(text)
-            rest = text[first_blank + 1:]
-            second_blank = rest.find(b" ") if b" " in rest else len(rest)
-            surname, first = text[:first_blank], rest[:second_blank]
-            birth = p[59:65] if p else b"      "
-            records.append(b"\0" + surname[:20].ljust(20) + first[:15].ljust(15) + birth + bytes(144))
-        while len(records) < 40:
-            records.append(b"\xff" + bytes(185))
-        host = name.decode("cp437")
-        files[host + "RUR.DAK"] = name + b"\r\n " + str(len(pupils)).encode() + b" \r\n"
-        files[host + "RUR.NAM"] = b"".join(records)
-    return files
 
 
 class WholeRun(unittest.TestCase):
@@ -139,4 +85,4 @@ class WholeRun(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

@@ -10,40 +10,21 @@ import tempfile
 import time
 import unittest
 
-import e2e_args
+import e2e_fixtures
 from daten_layout import DatenLayout, invented_pupils
-from e2e_args import programs
-from test_hostile import (COMPLETION, FAILED, FIRST_SCREEN, NOT_FOUND, PROMPT_HELP, SECOND_SCREEN, Workspace,
-                          convert, header, message_of, pupil_records, type_path, unprivileged)
+from e2e_fixtures import (COMPLETION, DISK_FULL, FAILED, FIRST_SCREEN, NOT_FOUND, PROMPT_HELP, SECOND_SCREEN,
+                          SIZE_LIMITED, Workspace, convert, header, process_ended, programs, pupil_records,
+                          type_path, unprivileged, wait_file)
 from tmux_harness import TmuxSession
 
-DISK_FULL = "Diskette bzw. Festplatte voll!"
 # A refused permission is error 75, and that is the text of 75.
 ACCESS_REFUSED = "Suchweg nicht gefunden!"
 TOO_SMALL = "mindestens 80"
 CLOCK_ROW = 20  # row 21, counted from 0; it changes every second
 
-# Starts a program with a file-size limit and SIGXFSZ ignored, so that a
-# write past the limit fails with EFBIG as on a full disk.
-SIZE_LIMITED = ("import os, resource, signal, sys\n"
-                "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
-                "signal.signal(signal.SIGPIPE, signal.SIG_DFL)\n"
-                "limit = int(sys.argv[1])\n"
-                "resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))\n"
-                "os.execv(sys.argv[2], sys.argv[2:])\n")
-
 
 def placeholders(count):
     return (b"\xff" + b"\0" * 185) * count
-
-
-def process_ended(pid):
-    """True once `pid` is gone or a zombie (no longer running)."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
-        return True
 
 
 def cpu_seconds(pid):
@@ -53,16 +34,6 @@ def cpu_seconds(pid):
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
     except FileNotFoundError:
         return 0.0
-
-
-def wait_file(test, path, timeout=5.0):
-    deadline = time.monotonic() + timeout
-    while not (os.path.exists(path) and os.path.getsize(path) > 0):
-        if time.monotonic() > deadline:
-            test.fail(f"{path} not written")
-        time.sleep(0.02)
-    with open(path) as f:
-        return f.read().strip()
 
 
 class Traced:
@@ -291,4 +262,4 @@ class SmallAndResizedTerminal(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

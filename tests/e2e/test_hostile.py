@@ -2,194 +2,23 @@
 file holds, the program ends normally, writes nothing outside the current
 directory, leaves DATEN as it was, and tells the user what happened."""
 
-import atexit
 import os
-import shutil
-import tempfile
-import time
 import unittest
 
-import e2e_args
+import e2e_fixtures
 from daten_layout import (GROUP_OFFSET, RECORD, DatenLayout, invented_pupils, offset, ref)
-from e2e_args import programs
-from tmux_harness import TmuxSession
+from e2e_fixtures import (CANCELLED, COMPLETED, COMPLETION, FAILED, FIRST_SCREEN, NAM_RECORD, NOT_FOUND,
+                          PROMPT_HELP, Workspace, convert, header, message_of, programs, pupil_records,
+                          two_classes, type_path, unprivileged)
 
-COMPLETION = "Sie können nun VELDA PC"
-NOT_FOUND = "Datei >DATEN< nicht gefunden!"
 FIRST_FIFTY = "Nur die ersten 50 Klassen werden konvertiert!"
 NO_CLASSES = "Keine Klassen konvertiert!"
 BAD_NAME = "Unzulässiger Dateiname!"
-PROMPT_HELP = "Kompletter Pfadname"
-FIRST_SCREEN = "Im angegebenen Unterverzeichnis"
-SECOND_SCREEN = "Die RUR-Klassen enthalten"
-NAM_RECORD = 186
-
-# Exit statuses, the same with the screen and without.
-COMPLETED, FAILED, USAGE, CANCELLED = 0, 1, 2, 3
-
-
-_reachable_copies = {}
-
-
-def _reachable_by_anyone(program: str) -> str:
-    """A copy of `program` that any user may run: the build tree may lie
-    below a directory only its owner can enter (a checkout under /root)."""
-    if program not in _reachable_copies:
-        directory = tempfile.mkdtemp(prefix="rurs-bin-")
-        os.chmod(directory, 0o755)
-        copy = os.path.join(directory, os.path.basename(program))
-        shutil.copy2(program, copy)
-        os.chmod(copy, 0o755)
-        atexit.register(shutil.rmtree, directory, True)
-        _reachable_copies[program] = copy
-    return _reachable_copies[program]
-
-
-def unprivileged(command):
-    """`command` run as a user whom file modes bind (root ignores them);
-    None when no tool for that exists."""
-    if os.geteuid() != 0:
-        return list(command)
-    command = [_reachable_by_anyone(command[0])] + list(command[1:])
-    if shutil.which("setpriv"):
-        return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
-    if shutil.which("runuser"):
-        return ["runuser", "-u", "nobody", "--"] + command
-    return None
-
-
-def message_of(row: str):
-    """The text of a message standing on row 24 with its key hint, or None."""
-    if row[71:79] != " Taste! ":
-        return None
-    return row[1:70].strip()
-
-
-class Workspace:
-    """base/run is the current directory of rur-s, base/data holds DATEN,
-    base/home is its HOME. Everything but base/run must stay as it was."""
-
-    def __init__(self, test, daten=None):
-        self.base = tempfile.mkdtemp(prefix="rurs-hostile-")
-        test.addCleanup(self.remove)
-        self.run = os.path.join(self.base, "run")
-        self.data = os.path.join(self.base, "data")
-        self.home = os.path.join(self.base, "home")
-        for path in (self.run, self.data, self.home):
-            os.mkdir(path)
-        # An unprivileged run must reach every directory and write into run.
-        os.chmod(self.base, 0o755)
-        os.chmod(self.run, 0o777)
-        self.daten = os.path.join(self.data, "DATEN")
-        if daten is not None:
-            with open(self.daten, "wb") as f:
-                f.write(daten)
-            os.chmod(self.daten, 0o644)
-            os.utime(self.daten, ns=(1_000_000_000_000_000_000, 1_000_000_000_000_000_000))
-        self.before = self.outside()
-        self.daten_before = self.daten_state()
-
-    def remove(self):
-        for root, directories, _ in os.walk(self.base):
-            for d in directories:
-                os.chmod(os.path.join(root, d), 0o755)
-        shutil.rmtree(self.base, ignore_errors=True)
-
-    def outside(self):
-        """Every path below base but outside run, with what identifies its content."""
-        found = {}
-        for root, directories, files in os.walk(self.base):
-            if root == self.run:
-                directories[:] = []
-                continue
-            for name in directories + files:
-                path = os.path.join(root, name)
-                if path == self.run:
-                    continue
-                info = os.lstat(path)
-                found[os.path.relpath(path, self.base)] = (info.st_mode, info.st_size, info.st_mtime_ns)
-        return found
-
-    def daten_state(self):
-        if not os.path.isfile(self.daten):
-            return None
-        with open(self.daten, "rb") as f:
-            return f.read(), os.stat(self.daten).st_mtime_ns, os.stat(self.daten).st_mode
-
-    def files(self):
-        return sorted(os.listdir(self.run))
-
-    def read(self, name):
-        with open(os.path.join(self.run, name), "rb") as f:
-            return f.read()
-
-    def start(self, test, command=None, width=80, height=25):
-        tmux = TmuxSession(command or [programs.rur_s], cwd=self.run, width=width, height=height,
-                           env={"HOME": self.home})
-        test.addCleanup(tmux.kill)
-        return tmux
-
-    def assert_untouched(self, test):
-        """Nothing new or changed outside the current directory; DATEN as it was."""
-        test.assertEqual(self.outside(), self.before)
-        test.assertEqual(self.daten_state(), self.daten_before)
-
-
-def type_path(tmux, path="..\\DATA"):
-    tmux.wait_for(PROMPT_HELP)
-    tmux.send_text(path)
-    tmux.send_keys("Enter")
-
-
-def messages_until_exit(test, tmux, last, timeout=10.0):
-    """Presses Enter at every new message until the program ends; returns
-    the messages in order and the exit status. `last` is the message that
-    already stood there and has been answered."""
-    seen = []
-    deadline = time.monotonic() + timeout
-    while True:
-        status = tmux.exit_status()
-        if status is not None:
-            return seen, status
-        text = message_of(tmux.screen()[23])
-        if text is not None and text != last:
-            seen.append(text)
-            last = text
-            tmux.send_keys("Enter")
-        if time.monotonic() > deadline:
-            test.fail("program still running:\n" + "\n".join(tmux.screen()))
-        time.sleep(0.03)
-
-
-def convert(test, workspace, command=None):
-    """A whole run: the path, Enter at both information screens, Enter at
-    every message. Returns (messages after the information screens, exit
-    status, the screen at the end)."""
-    tmux = workspace.start(test, command)
-    type_path(tmux)
-    tmux.wait_for(FIRST_SCREEN)
-    tmux.send_keys("Enter")
-    tmux.wait_for(SECOND_SCREEN)
-    tmux.send_keys("Enter")
-    seen, status = messages_until_exit(test, tmux, "Taste!")
-    return seen, status, tmux.screen()
 
 
 def blank_pupil_record():
     """A name-file record of a pupil whose DATEN record could not be read."""
     return b"\0" + b" " * 41 + b"\0" * 144
-
-
-def pupil_records(pupils):
-    return b"".join(b"\0" + s[:20].ljust(20) + f[:15].ljust(15) + d + b"\0" * 144 for s, f, d in pupils)
-
-
-def header(name: bytes, count: int) -> bytes:
-    return name + b"\r\n" + b" %d \r\n" % count
-
-
-def two_classes():
-    return DatenLayout().add_class(b"5a   ", invented_pupils(3)).add_class(b"6b   ", invented_pupils(2, 5))
 
 
 def beyond_the_end():
@@ -338,4 +167,4 @@ class DatenNotAFileToRead(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

@@ -5,9 +5,9 @@ that terminals send as sequences (Alt+X, F12)."""
 import time
 import unittest
 
-import e2e_args
-from e2e_args import programs
-from test_hostile import CANCELLED, COMPLETION, FIRST_SCREEN, PROMPT_HELP, SECOND_SCREEN, Workspace, two_classes
+import e2e_fixtures
+from e2e_fixtures import (CANCELLED, COMPLETION, FIRST_SCREEN, PROMPT_HELP, SECOND_SCREEN, Workspace,
+                          programs, two_classes)
 from tmux_harness import TmuxSession
 
 # (how tmux presses it, what pollKey returns)
@@ -125,4 +125,4 @@ class SequenceKeysInRurS(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

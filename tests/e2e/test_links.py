@@ -6,9 +6,9 @@ outside the current directory changes or appears."""
 import os
 import unittest
 
-import e2e_args
+import e2e_fixtures
 from daten_layout import DatenLayout, invented_pupils
-from test_hostile import COMPLETION, FAILED, Workspace, convert, header, pupil_records
+from e2e_fixtures import COMPLETION, FAILED, Workspace, convert, header, pupil_records
 
 ACCESS_REFUSED = "Suchweg nicht gefunden!"
 VICTIM = b"root:x:0:0:an invented system file\n" * 200
@@ -70,4 +70,4 @@ class PlantedLinks(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

@@ -2,27 +2,13 @@
 colours), the end by ESC at the prompt with exit status 3, the cursor left at
 row 23, and the screen still there after the program."""
 
-import tempfile
 import unittest
 
-import e2e_args
-from e2e_args import programs
-from tmux_harness import TmuxSession
+import e2e_fixtures
+from e2e_fixtures import CANCELLED, PROMPT, start_rur_s
 
 BRIGHT_YELLOW = 11  # SGR 93
 BLUE = 4            # SGR 44
-PROMPT = "Pfadname"
-CANCELLED = 3  # the exit status after ESC before the conversion began
-
-
-def start_rur_s(test, height=25, term="tmux-256color", env=None):
-    """rur-s in an empty directory, once it waits at the directory prompt."""
-    workdir = tempfile.TemporaryDirectory()
-    test.addCleanup(workdir.cleanup)
-    tmux = TmuxSession([programs.rur_s], cwd=workdir.name, height=height, term=term, env=env)
-    test.addCleanup(tmux.kill)
-    tmux.wait_for(PROMPT)
-    return tmux
 
 
 class Screen(unittest.TestCase):
@@ -57,4 +43,4 @@ class Screen(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

@@ -12,13 +12,11 @@ import sys
 import tempfile
 import unittest
 
-import e2e_args
+import e2e_fixtures
 from daten_layout import DatenLayout, invented_pupils
-from e2e_args import programs
-from test_cli import detached
-from test_faults import DISK_FULL, SIZE_LIMITED
-from test_hostile import (CANCELLED, COMPLETION, FAILED, NOT_FOUND, PROMPT_HELP, Workspace, convert, header,
-                          message_of, pupil_records, type_path)
+from e2e_fixtures import (CANCELLED, COMPLETION, DISK_FULL, FAILED, NOT_FOUND, PROMPT_HELP, SIZE_LIMITED,
+                          Workspace, convert, detached, header, message_of, programs, pupil_records,
+                          type_path)
 from tmux_harness import TmuxSession
 
 ACCESS_REFUSED = "Suchweg nicht gefunden!"
@@ -231,4 +229,4 @@ class AFailedClassLeavesNoFileOfItsOwn(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

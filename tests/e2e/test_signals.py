@@ -13,12 +13,10 @@ import subprocess
 import time
 import unittest
 
-import e2e_args
+import e2e_fixtures
 from daten_layout import DatenLayout, invented_pupils
-from e2e_args import programs
-from test_faults import process_ended, wait_file
-from test_hostile import (CANCELLED, FIRST_SCREEN, NAM_RECORD, PROMPT_HELP, SECOND_SCREEN, Workspace, header,
-                          pupil_records, type_path)
+from e2e_fixtures import (CANCELLED, FIRST_SCREEN, NAM_RECORD, PROMPT_HELP, SECOND_SCREEN, Workspace, header,
+                          process_ended, programs, type_path, wait_file)
 from tmux_harness import TmuxSession
 
 # What the shell prints once rur-s has gone, in the terminal's own colours.
@@ -267,4 +265,4 @@ class SignalWhileAClassIsWritten(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

@@ -5,9 +5,8 @@ import subprocess
 import tempfile
 import unittest
 
-import e2e_args
-from e2e_args import programs
-from test_screen import CANCELLED, start_rur_s
+import e2e_fixtures
+from e2e_fixtures import CANCELLED, programs, start_rur_s
 from tmux_harness import TmuxSession
 
 YELLOW = 3
@@ -79,4 +78,4 @@ class OtherTerminals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

@@ -20,11 +20,9 @@ import tempfile
 import time
 import unittest
 
-import e2e_args
-from e2e_args import programs
+import e2e_fixtures
 from daten_layout import GROUP_OFFSET, DatenLayout, invented_pupils, offset
-from test_conversion import expected_class_files
-from test_screen import CANCELLED
+from e2e_fixtures import CANCELLED, expected_class_files, programs
 from tmux_harness import TmuxSession
 
 windows = argparse.Namespace(wine="wine", linux_rur_s=None)
@@ -264,7 +262,7 @@ def main():
     if shutil.which(windows.wine) is None and not os.access(windows.wine, os.X_OK):
         print("wine is not installed; skipped")
         sys.exit(77)
-    e2e_args.main()
+    e2e_fixtures.main()
 
 
 if __name__ == "__main__":

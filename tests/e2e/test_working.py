@@ -9,10 +9,9 @@ import shutil
 import time
 import unittest
 
-import e2e_args
+import e2e_fixtures
 from daten_layout import DatenLayout, invented_pupils
-from e2e_args import programs
-from test_hostile import COMPLETION, FIRST_SCREEN, SECOND_SCREEN, Workspace, type_path
+from e2e_fixtures import COMPLETION, FIRST_SCREEN, SECOND_SCREEN, Workspace, programs, type_path
 
 CLASSES = [b"5a   ", b"6b   ", b"7c   ", b"8d   "]
 PUPILS = 3
@@ -115,4 +114,4 @@ class WhileItWorks(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_fixtures.main()

@@ -2,6 +2,7 @@
 
 #include "base/cp437.h"
 #include "hostfs/native/native_host.h"
+#include "support/file_error_messages.h"
 #include "support/screen_text.h"
 #include "support/scripted_device.h"
 #include "ui/report_file_error.h"
@@ -11,18 +12,10 @@ namespace {
 
 TEST(FileErrorText, EveryNumberToItsSentence)
 {
+    for (const auto& [number, text] : testing::namedFileErrorMessages()) {
+        EXPECT_EQ(cp437::toUtf8(fileErrorText(number)), text) << number;
+    }
     const std::pair<ErrorNumber, const char*> cases[] = {
-        {7, "Speicherkapazität reicht nicht aus!"},
-        {53, "Datei bzw. Klasse nicht gefunden!"},
-        {57, "Schwerer Disketten- oder Plattenfehler!"},
-        {61, "Diskette bzw. Festplatte voll!"},
-        {64, "Unzulässiger Dateiname!"},
-        {68, "Laufwerk nicht vorhanden!"},
-        {70, "Zugriff verweigert!"},
-        {71, "Diskette nicht eingelegt oder Laufwerk nicht geschlossen!"},
-        {72, "Diskette schadhaft!"},
-        {75, "Suchweg nicht gefunden!"},
-        {76, "Suchweg nicht gefunden!"},
         {62, "Systemfehler Nr. 62!"},
         {67, "Systemfehler Nr. 67!"},
         {0, "Systemfehler Nr. 0!"},

@@ -1,0 +1,327 @@
+"""What the end-to-end scripts share: the command-line runner and the
+built programs, the screen texts and exit statuses, the workspace of a run
+with the checks that nothing outside it changed, the waits, and the class
+files a DATEN must give. No script imports another script; each imports
+this module.
+
+    import e2e_fixtures
+    from e2e_fixtures import Workspace, programs, COMPLETION
+    ...
+    if __name__ == "__main__":
+        e2e_fixtures.main()
+"""
+
+import argparse
+import atexit
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import tmux_harness
+from daten_layout import RECORD, DatenLayout, invented_pupils
+from tmux_harness import TmuxSession
+
+# The runner.
+
+programs = argparse.Namespace()
+
+def main() -> None:
+    """Reads --rur-s, --keyprobe and --make-daten, then runs the script's unittest cases.
+    Exits 77 (skipped) when tmux is not installed."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--rur-s", dest="rur_s", required=True)
+    parser.add_argument("--keyprobe", required=True)
+    parser.add_argument("--make-daten", dest="make_daten", required=True)
+    arguments, rest = parser.parse_known_args()
+    vars(programs).update(vars(arguments))
+    if not tmux_harness.tmux_available():
+        print("tmux is not installed; skipped")
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+# Screen texts and exit statuses.
+
+COMPLETION = "Sie können nun VELDA PC"
+NOT_FOUND = "Datei >DATEN< nicht gefunden!"
+PROMPT_HELP = "Kompletter Pfadname"
+FIRST_SCREEN = "Im angegebenen Unterverzeichnis"
+SECOND_SCREEN = "Die RUR-Klassen enthalten"
+DISK_FULL = "Diskette bzw. Festplatte voll!"
+PROMPT = "Pfadname"
+NAM_RECORD = 186
+
+# Exit statuses, the same with the screen and without.
+COMPLETED, FAILED, USAGE, CANCELLED = 0, 1, 2, 3
+
+
+# The workspace of a run and its checks.
+
+_reachable_copies = {}
+
+
+_reachable_copies = {}
+
+
+def _reachable_by_anyone(program: str) -> str:
+    """A copy of `program` that any user may run: the build tree may lie
+    below a directory only its owner can enter (a checkout under /root)."""
+    if program not in _reachable_copies:
+        directory = tempfile.mkdtemp(prefix="rurs-bin-")
+        os.chmod(directory, 0o755)
+        copy = os.path.join(directory, os.path.basename(program))
+        shutil.copy2(program, copy)
+        os.chmod(copy, 0o755)
+        atexit.register(shutil.rmtree, directory, True)
+        _reachable_copies[program] = copy
+    return _reachable_copies[program]
+
+
+def unprivileged(command):
+    """`command` run as a user whom file modes bind (root ignores them);
+    None when no tool for that exists."""
+    if os.geteuid() != 0:
+        return list(command)
+    command = [_reachable_by_anyone(command[0])] + list(command[1:])
+    if shutil.which("setpriv"):
+        return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
+    if shutil.which("runuser"):
+        return ["runuser", "-u", "nobody", "--"] + command
+    return None
+
+
+def message_of(row: str):
+    """The text of a message standing on row 24 with its key hint, or None."""
+    if row[71:79] != " Taste! ":
+        return None
+    return row[1:70].strip()
+
+
+class Workspace:
+    """base/run is the current directory of rur-s, base/data holds DATEN,
+    base/home is its HOME. Everything but base/run must stay as it was."""
+
+    def __init__(self, test, daten=None):
+        self.base = tempfile.mkdtemp(prefix="rurs-hostile-")
+        test.addCleanup(self.remove)
+        self.run = os.path.join(self.base, "run")
+        self.data = os.path.join(self.base, "data")
+        self.home = os.path.join(self.base, "home")
+        for path in (self.run, self.data, self.home):
+            os.mkdir(path)
+        # An unprivileged run must reach every directory and write into run.
+        os.chmod(self.base, 0o755)
+        os.chmod(self.run, 0o777)
+        self.daten = os.path.join(self.data, "DATEN")
+        if daten is not None:
+            with open(self.daten, "wb") as f:
+                f.write(daten)
+            os.chmod(self.daten, 0o644)
+            os.utime(self.daten, ns=(1_000_000_000_000_000_000, 1_000_000_000_000_000_000))
+        self.before = self.outside()
+        self.daten_before = self.daten_state()
+
+    def remove(self):
+        for root, directories, _ in os.walk(self.base):
+            for d in directories:
+                os.chmod(os.path.join(root, d), 0o755)
+        shutil.rmtree(self.base, ignore_errors=True)
+
+    def outside(self):
+        """Every path below base but outside run, with what identifies its content."""
+        found = {}
+        for root, directories, files in os.walk(self.base):
+            if root == self.run:
+                directories[:] = []
+                continue
+            for name in directories + files:
+                path = os.path.join(root, name)
+                if path == self.run:
+                    continue
+                info = os.lstat(path)
+                found[os.path.relpath(path, self.base)] = (info.st_mode, info.st_size, info.st_mtime_ns)
+        return found
+
+    def daten_state(self):
+        if not os.path.isfile(self.daten):
+            return None
+        with open(self.daten, "rb") as f:
+            return f.read(), os.stat(self.daten).st_mtime_ns, os.stat(self.daten).st_mode
+
+    def files(self):
+        return sorted(os.listdir(self.run))
+
+    def read(self, name):
+        with open(os.path.join(self.run, name), "rb") as f:
+            return f.read()
+
+    def start(self, test, command=None, width=80, height=25):
+        tmux = TmuxSession(command or [programs.rur_s], cwd=self.run, width=width, height=height,
+                           env={"HOME": self.home})
+        test.addCleanup(tmux.kill)
+        return tmux
+
+    def assert_untouched(self, test):
+        """Nothing new or changed outside the current directory; DATEN as it was."""
+        test.assertEqual(self.outside(), self.before)
+        test.assertEqual(self.daten_state(), self.daten_before)
+
+
+def type_path(tmux, path="..\\DATA"):
+    tmux.wait_for(PROMPT_HELP)
+    tmux.send_text(path)
+    tmux.send_keys("Enter")
+
+
+def messages_until_exit(test, tmux, last, timeout=10.0):
+    """Presses Enter at every new message until the program ends; returns
+    the messages in order and the exit status. `last` is the message that
+    already stood there and has been answered."""
+    seen = []
+    deadline = time.monotonic() + timeout
+    while True:
+        status = tmux.exit_status()
+        if status is not None:
+            return seen, status
+        text = message_of(tmux.screen()[23])
+        if text is not None and text != last:
+            seen.append(text)
+            last = text
+            tmux.send_keys("Enter")
+        if time.monotonic() > deadline:
+            test.fail("program still running:\n" + "\n".join(tmux.screen()))
+        time.sleep(0.03)
+
+
+def convert(test, workspace, command=None):
+    """A whole run: the path, Enter at both information screens, Enter at
+    every message. Returns (messages after the information screens, exit
+    status, the screen at the end)."""
+    tmux = workspace.start(test, command)
+    type_path(tmux)
+    tmux.wait_for(FIRST_SCREEN)
+    tmux.send_keys("Enter")
+    tmux.wait_for(SECOND_SCREEN)
+    tmux.send_keys("Enter")
+    seen, status = messages_until_exit(test, tmux, "Taste!")
+    return seen, status, tmux.screen()
+
+
+def pupil_records(pupils):
+    return b"".join(b"\0" + s[:20].ljust(20) + f[:15].ljust(15) + d + b"\0" * 144 for s, f, d in pupils)
+
+
+def header(name: bytes, count: int) -> bytes:
+    return name + b"\r\n" + b" %d \r\n" % count
+
+
+def two_classes():
+    return DatenLayout().add_class(b"5a   ", invented_pupils(3)).add_class(b"6b   ", invented_pupils(2, 5))
+
+
+# Runs and waits.
+
+# Starts a program with a file-size limit and SIGXFSZ ignored, so that a
+# write past the limit fails with EFBIG as on a full disk.
+SIZE_LIMITED = ("import os, resource, signal, sys\n"
+                "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
+                "signal.signal(signal.SIGPIPE, signal.SIG_DFL)\n"
+                "limit = int(sys.argv[1])\n"
+                "resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))\n"
+                "os.execv(sys.argv[2], sys.argv[2:])\n")
+
+
+def process_ended(pid):
+    """True once `pid` is gone or a zombie (no longer running)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def wait_file(test, path, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while not (os.path.exists(path) and os.path.getsize(path) > 0):
+        if time.monotonic() > deadline:
+            test.fail(f"{path} not written")
+        time.sleep(0.02)
+    with open(path) as f:
+        return f.read().strip()
+
+
+def detached(arguments, cwd=None, env=None):
+    """Runs a program with no terminal at all (a new session, stdin from
+    /dev/null); returns (status, stdout, stderr) as bytes."""
+    result = subprocess.run(arguments, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, start_new_session=True, timeout=20,
+                            env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", **(env or {})))
+    return result.returncode, result.stdout, result.stderr
+
+
+def start_rur_s(test, height=25, term="tmux-256color", env=None):
+    """rur-s in an empty directory, once it waits at the directory prompt."""
+    workdir = tempfile.TemporaryDirectory()
+    test.addCleanup(workdir.cleanup)
+    tmux = TmuxSession([programs.rur_s], cwd=workdir.name, height=height, term=term, env=env)
+    test.addCleanup(tmux.kill)
+    tmux.wait_for(PROMPT)
+    return tmux
+
+
+# The class files a DATEN must give, from a reader of its own.
+
+def record(daten: bytes, number: int) -> bytes:
+    """Record `number` (from 1), bytes past the end as zeros."""
+    chunk = daten[(number - 1) * RECORD:number * RECORD]
+    return chunk + bytes(RECORD - len(chunk))
+
+
+def reference(high: int, low: int) -> int:
+    return high * 30 + low - 29
+
+
+def expected_class_files(daten: bytes) -> dict:
+    """{file name (host spelling): bytes} for every class with pupils."""
+    classes = []
+    for number in range(2, 51):
+        rec = record(daten, number)
+        ended = False
+        for e in range(0, 248, 8):
+            if rec[e + 5] == 32:
+                ended = True
+                break
+            classes.append((rec[e:e + 5], reference(rec[e + 5], rec[e + 6])))
+        if ended:
+            break
+    files = {}
+    for name, class_number in classes[:50]:
+        rec = record(daten, class_number)
+        pupils = []
+        for g in range(62, 226, 4):
+            if rec[g] == 32:
+                break
+            pupils.append(reference(rec[g], rec[g + 1]))
+        if not pupils:
+            continue
+        name = name.replace(b" ", b"_")
+        records = []
+        for pupil_number in pupils:
+            p = record(daten, pupil_number) if pupil_number >= 1 else None
+            text = p[6:] if p else b""
+            first_blank = text.find(b" ") if b" " in text else len(text)
+            rest = text[first_blank + 1:]
+            second_blank = rest.find(b" ") if b" " in rest else len(rest)
+            surname, first = text[:first_blank], rest[:second_blank]
+            birth = p[59:65] if p else b"      "
+            records.append(b"\0" + surname[:20].ljust(20) + first[:15].ljust(15) + birth + bytes(144))
+        while len(records) < 40:
+            records.append(b"\xff" + bytes(185))
+        host = name.decode("cp437")
+        files[host + "RUR.DAK"] = name + b"\r\n " + str(len(pupils)).encode() + b" \r\n"
+        files[host + "RUR.NAM"] = b"".join(records)
+    return files
