@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/shown_text.h"
 #include "base/version.h"
 
 namespace rur {
@@ -19,9 +20,10 @@ CommandLine usageError(std::string problem)
     return wrong;
 }
 
+// The argument as the terminal may show it: its control bytes escaped.
 std::string quoted(std::string_view argument)
 {
-    return "'" + std::string(argument) + "'";
+    return "'" + shownEscaped(argument) + "'";
 }
 
 }  // namespace
@@ -94,7 +96,9 @@ std::string helpText()
            "                  gleich.\n"
 #else
            "                  DATEN selbst; \\ und / trennen, ein Laufwerksbuchstabe fällt\n"
-           "                  weg (C:\\RUR ist /RUR), Groß- und Kleinschreibung sind gleich.\n"
+           "                  weg (C:\\RUR ist /RUR). Ein Name gilt so, wie er dasteht;\n"
+           "                  gibt es ihn so nicht, gilt der eine, der sich nur in Groß-\n"
+           "                  und Kleinschreibung unterscheidet (mehrere: Fehler).\n"
 #endif
            "                  Je Klasse eine Zeile auf der Standardausgabe: Klasse,\n"
            "                  Schülerzahl und die beiden Dateinamen, durch Tabulatoren\n"
