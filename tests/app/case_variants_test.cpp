@@ -213,6 +213,29 @@ TEST(CaseVariants, AClassFileNameWithACaseVariantBesideItIsRefused)
     }
 }
 
+// Two classes of one DATEN whose names differ only in case would share
+// their class files where case is ignored: the second stops the run, and the
+// first class's files stay its own.
+TEST(CaseVariants, AClassNamedLikeAnEarlierOneInOtherCaseStopsTheRun)
+{
+    DatenSpec layout;
+    layout.classes.push_back({"5a   ", {{"Echt", "Eva", "010110", {}}}, {}});
+    layout.classes.push_back({"5A   ", {{"Falsch", "Udo", "020220", {}}}, {}});
+    host::MemoryHost host;
+    host.addDirectory("daten");
+    host.addFile("daten/DATEN", testdata::buildDaten(layout));
+    ProgramState state;
+    DosFiles files(host, state.lastError);
+    testing::RecordingHold interruptions;
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(runBatchConversion(state, files, interruptions, "daten", out, errors), ConversionOutcome::failed);
+    EXPECT_EQ(out.str(), "5a___\t1\t5a___RUR.DAK\t5a___RUR.NAM\n");
+    EXPECT_EQ(errors.str(), "rur-s: Suchweg nicht gefunden! (5A___RUR.DAK)\n");
+    EXPECT_EQ(writtenFrom(host), "user's");
+    EXPECT_EQ(host.names("."), (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM", "daten"}));
+}
+
 // Control bytes of a path or a file name never reach the terminal raw.
 TEST(CaseVariants, ControlBytesOnTheErrorStreamAreShownEscaped)
 {
