@@ -19,6 +19,10 @@ namespace {
 using testdata::DatenSpec;
 using Bytes = std::vector<std::uint8_t>;
 
+// Windows file systems hold one spelling of a name and find it whatever
+// the case typed: there are no variants to choose from there.
+#ifndef _WIN32
+
 // The user's school and the one another user planted beside it: each class
 // file shows at once where it came from.
 DatenSpec school(const std::string& surname)
@@ -235,6 +239,8 @@ TEST(CaseVariants, AClassNamedLikeAnEarlierOneInOtherCaseStopsTheRun)
     EXPECT_EQ(writtenFrom(host), "user's");
     EXPECT_EQ(host.names("."), (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM", "daten"}));
 }
+
+#endif
 
 // Control bytes of a path or a file name never reach the terminal raw.
 TEST(CaseVariants, ControlBytesOnTheErrorStreamAreShownEscaped)
