@@ -38,16 +38,22 @@ bool opensForReading(ProgramState& state, DosFiles& files, const std::string& pa
 
 }  // namespace
 
-std::optional<std::string> locateDaten(ProgramState& state, DosFiles& files, std::string_view typedPath)
+std::optional<std::string> locateDaten(ProgramState& state, DosFiles& files, std::string_view typedPath,
+                                       std::optional<NameClash>* clash)
 {
     std::string directory(typedPath);
     if (directory.empty() || directory.back() != '\\') directory += '\\';
     const std::string inDirectory = directory + "DATEN";
     if (opensForReading(state, files, inDirectory)) return inDirectory;
+    std::optional<NameClash> firstClash = files.lastClash();
 
     // Users also type the file's own path, as the prompt asks for the file.
     const std::string itself(typedPath);
-    if (lastNameIsDaten(itself) && opensForReading(state, files, itself)) return itself;
+    if (lastNameIsDaten(itself)) {
+        if (opensForReading(state, files, itself)) return itself;
+        if (!firstClash) firstClash = files.lastClash();
+    }
+    if (clash != nullptr) *clash = std::move(firstClash);
     return std::nullopt;
 }
 
