@@ -34,7 +34,7 @@ def read_table():
         for line in table:
             if not line.strip() or line.startswith("#"):
                 continue
-            emulator, key, _sent, decoded = line.rstrip("\n").split("\t")[:4]
+            emulator, key, _measured, _sent, decoded = line.rstrip("\n").split("\t")[:5]
             expected = [] if decoded == "-" else ["KEY " + part.strip() for part in decoded.split(",")]
             rows.setdefault(emulator, []).append((key, expected))
     return rows
