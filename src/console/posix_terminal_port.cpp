@@ -38,6 +38,8 @@ std::chrono::milliseconds PosixTerminalPort::sinceSecondBegan()
 
 void PosixTerminalPort::setLeaveBytes(std::string_view bytes) { posix::setLeaveBytes(bytes); }
 
+void PosixTerminalPort::setResumeBytes(std::string_view bytes) { posix::setResumeBytes(bytes); }
+
 void PosixTerminalPort::close(std::string_view leaveBytes) { posix::closeTerminal(leaveBytes); }
 
 }  // namespace rur

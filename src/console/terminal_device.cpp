@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/posix_terminal.h"
+#include "console/posix_terminal_keys.h"
 #include "console/posix_terminal_port.h"
 
 namespace rur {
@@ -25,12 +26,17 @@ std::unique_ptr<TerminalDevice> TerminalDevice::open()
 {
     std::unique_ptr<TerminalPort> port = PosixTerminalPort::open();
     if (!port) return nullptr;
-    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount());
+    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount(),
+                                            posix::terminalKeys());
 }
 
-TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours)
-    : port_(std::move(port)), decoder_(utf8)
+TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours, TerminalKeys keys)
+    : port_(std::move(port)), decoder_(utf8, keys), keyboardLeave_(keyboardGiveBack(keys))
 {
+    const std::string setUp = keyboardSetUp(keys);
+    port_->write(setUp);
+    port_->setResumeBytes(setUp);
+    port_->setLeaveBytes(leaveBytes());
     terminal_.utf8 = utf8;
     terminal_.colours = colours;
     terminal_ = withSize(terminal_, port_->size());
@@ -45,7 +51,7 @@ void TerminalDevice::restore()
 {
     if (!open_) return;
     open_ = false;
-    port_->close(renderer_.leave());
+    port_->close(leaveBytes());
 }
 
 void TerminalDevice::terminalGone()
@@ -69,13 +75,15 @@ void TerminalDevice::present(const ScreenBuffer& screen)
         gone_ = true;
         return;
     }
-    port_->setLeaveBytes(renderer_.leave());
+    port_->setLeaveBytes(leaveBytes());
 }
 
 void TerminalDevice::update(const ScreenBuffer& screen)
 {
     if (port_->now() - lastPresent_ >= frameInterval) present(screen);
 }
+
+std::string TerminalDevice::leaveBytes() const { return keyboardLeave_ + renderer_.leave(); }
 
 milliseconds TerminalDevice::sinceLastByte()
 {
