@@ -349,11 +349,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rur::fuzzing::checkClassFilesAgree(host);
         }
         // Nothing failed that the program could notice: a class name that
-        // cannot be a file name ended the run.
+        // cannot be a file name ended the run, or one that differs only in
+        // case from a class converted before (their files would be one on
+        // a file system that ignores case).
         if (undisturbed) {
             const std::vector<const ExpectedClass*> left = progress.expectedLeft();
-            require(!left.empty() && result->failure == rur::Failure{rur::err::badFileName,
-                                                                     rur::classHeaderFileName(left.front()->name)});
+            require(!left.empty() && result->failure.dosName == rur::classHeaderFileName(left.front()->name));
+            const auto caseTwin = [&](const ExpectedClass& before) {
+                return progress.converted() > 0 && &before < left.front() &&
+                       before.name != left.front()->name &&
+                       rur::sameNameIgnoringCase(rur::cp437::toUtf8(before.name), rur::cp437::toUtf8(left.front()->name));
+            };
+            require(result->failure.number == rur::err::badFileName ||
+                    (result->failure.number == rur::err::pathFileAccessError &&
+                     std::any_of(progress.expected().begin(), progress.expected().end(), caseTwin)));
         }
         break;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "base/shown_text.h"
 #include "base/version.h"
 
 namespace rur {
@@ -22,9 +23,10 @@ CommandLine usageError(std::string problem)
     return wrong;
 }
 
+// The argument as the terminal may show it: its control bytes escaped.
 std::string quoted(std::string_view argument)
 {
-    return "'" + std::string(argument) + "'";
+    return "'" + shownEscaped(argument) + "'";
 }
 
 }  // namespace
@@ -138,7 +140,9 @@ std::string helpText()
             "                  gleich.\n"
 #else
             "                  selbst; \\ und / trennen, ein Laufwerksbuchstabe fällt weg\n"
-            "                  (C:\\RUR ist /RUR), Groß- und Kleinschreibung sind gleich.\n"
+            "                  (C:\\RUR ist /RUR). Ein Name gilt so, wie er dasteht; gibt\n"
+            "                  es ihn so nicht, gilt der eine, der sich nur in Groß- und\n"
+            "                  Kleinschreibung unterscheidet (mehrere: Fehler).\n"
 #endif
             "                  Je Klasse eine Zeile auf der Standardausgabe: Klasse,\n"
             "                  Schülerzahl und die beiden Dateinamen, durch Tabulatoren\n"

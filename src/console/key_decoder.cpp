@@ -9,6 +9,7 @@ namespace rur {
 namespace {
 
 constexpr std::size_t longestKept = 16;  // longer sequences are no PC key
+constexpr std::uint8_t altEscape = 1;
 
 bool isParameter(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isIntermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
@@ -35,14 +36,28 @@ void KeyDecoder::emit(Key key, std::vector<Key>& out)
 
 void KeyDecoder::finishSequence(std::vector<Key>& out)
 {
-    out.push_back(sequence_.size() >= longestKept ? Key{keys::unknown, true} : keyOfSequence(sequence_, alt_));
+    if (sequence_.size() >= longestKept) {
+        out.push_back(Key{keys::unknown, true});
+        reset();
+        return;
+    }
+    for (const auto& [bytes, key] : terminal_.spellings) {
+        if (bytes == sequence_) {
+            out.push_back(alt_ ? withAlt(key) : key);
+            reset();
+            return;
+        }
+    }
+    out.push_back(keyOfSequence(sequence_, alt_));
     reset();
 }
 
 void KeyDecoder::abandonSequence(std::vector<Key>& out)
 {
     if (state_ == State::escape) {
-        for (int i = 0; i < escapes_; ++i) out.push_back(Key{keys::escape});
+        // Two ESCs sent together are Alt+Esc (the PC's extended 1); one ESC
+        // alone is the ESC key.
+        out.push_back(escapes_ > 1 ? Key{altEscape, true} : Key{keys::escape});
     } else if (state_ == State::utf8) {
         // Half a character: a key typed with Alt is still a key press.
         if (alt_) out.push_back(Key{keys::unknown, true});
@@ -60,6 +75,8 @@ void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out)
     if (byte == 27) {
         state_ = State::escape;
         escapes_ = 1;
+    } else if (byte == keys::lineFeed && terminal_.keypadEnterSendsLineFeed) {
+        emit(Key{keys::enter}, out);
     } else if (byte == 127 || byte == 8) {
         emit(Key{keys::backspace}, out);
     } else if (byte == 0) {

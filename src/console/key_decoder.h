@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/key.h"
+#include "console/terminal_keys.h"
 
 namespace rur {
 
@@ -25,6 +27,9 @@ public:
     // `utf8Input`: the terminal sends UTF-8; otherwise bytes 160-255 are
     // taken as Latin-1.
     explicit KeyDecoder(bool utf8Input = true) : utf8Input_(utf8Input) {}
+    // `terminal`: the running terminal's own spellings, which decide before
+    // the built-in table.
+    KeyDecoder(bool utf8Input, TerminalKeys terminal) : utf8Input_(utf8Input), terminal_(std::move(terminal)) {}
 
     // The keys this byte completes: none, one, or more when it also ends
     // what waited longer than the pause.
@@ -50,6 +55,7 @@ private:
     void reset();
 
     bool utf8Input_;
+    TerminalKeys terminal_;
     State state_ = State::ground;
     int escapes_ = 0;    // ESCs seen before the key: a second one means Alt
     bool alt_ = false;   // the key under way was sent after an ESC

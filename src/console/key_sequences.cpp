@@ -8,6 +8,8 @@
 
 #include "console/pc_keys.h"
 
+#include "console/key_reports.h"
+
 namespace rur {
 namespace {
 
@@ -86,17 +88,22 @@ std::optional<Named> rxvtCursorKey(char final)
     }
 }
 
-// The keypad in application mode (SS3 then a letter): what it types.
+// The keypad in application mode (SS3 then a letter). Its digit keys are
+// sent so only without Num Lock (rxvt, st; with Num Lock they type digits),
+// so they are the PC's keypad keys without Num Lock: 0 Ins, 7 Home, 8 Up...
 std::optional<Key> applicationKeypad(char final)
 {
-    if (final >= 'p' && final <= 'y') return Key{static_cast<std::uint8_t>('0' + (final - 'p'))};
+    static constexpr std::array<std::uint8_t, 10> digitKeys = {
+        keys::insert, keys::end, keys::down, keys::pageDown, keys::left,
+        keys::centre, keys::right, keys::home, keys::up, keys::pageUp};
+    if (final >= 'p' && final <= 'y') return extended(digitKeys[static_cast<std::size_t>(final - 'p')]);
     switch (final) {
+    case 'n': return extended(keys::del);
     case 'M': return Key{keys::enter};
     case 'j': return Key{'*'};
     case 'k': return Key{'+'};
     case 'l': return Key{','};
     case 'm': return Key{'-'};
-    case 'n': return Key{'.'};
     case 'o': return Key{'/'};
     case 'X': return Key{'='};
     default: return std::nullopt;
@@ -138,7 +145,7 @@ Sequence split(std::string_view afterEscape)
             ++sequence.parameterCount;
         } else if (byte >= '0' && byte <= '9') {
             int& parameter = sequence.parameters[sequence.parameterCount - 1];
-            if (parameter < 1000) parameter = parameter * 10 + (byte - '0');
+            if (parameter < 1000000) parameter = parameter * 10 + (byte - '0');
         } else {
             sequence.ordinary = false;  // private markers, sub-parameters, intermediates
             break;
@@ -159,7 +166,11 @@ std::optional<Key> csiKey(const Sequence& s)
     const int first = s.parameters[0];
     const unsigned second = s.parameterCount >= 2 ? modifierBits(s.parameters[1]) : 0u;
     switch (s.final) {
-    case '~': return s.parameterCount <= 2 ? tildeKey(first, second) : std::nullopt;
+    case '~':
+        // xterm's modifyOtherKeys: CSI 27;modifier;character ~
+        if (s.parameterCount == 3 && first == 27) return reportedKey(s.parameters[2], modifierBits(s.parameters[1]));
+        return s.parameterCount <= 2 ? tildeKey(first, second) : std::nullopt;
+    case 'u': return s.parameterCount >= 1 ? reportedKey(first, second) : std::nullopt;  // kitty
     case '^': return s.parameterCount == 1 ? tildeKey(first, ctrlBit) : std::nullopt;   // rxvt
     case '$': return s.parameterCount == 1 ? tildeKey(first, shiftBit) : std::nullopt;  // rxvt
     case '@': return s.parameterCount == 1 ? tildeKey(first, ctrlBit | shiftBit) : std::nullopt;

@@ -19,9 +19,13 @@ TerminalCapabilities withSize(TerminalCapabilities terminal, TerminalSize size)
 
 }  // namespace
 
-TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours)
-    : port_(std::move(port)), decoder_(utf8)
+TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours, TerminalKeys keys)
+    : port_(std::move(port)), decoder_(utf8, keys), keyboardLeave_(keyboardGiveBack(keys))
 {
+    const std::string setUp = keyboardSetUp(keys);
+    port_->write(setUp);
+    port_->setResumeBytes(setUp);
+    port_->setLeaveBytes(leaveBytes());
     terminal_.utf8 = utf8;
     terminal_.colours = colours;
     terminal_ = withSize(terminal_, port_->size());
@@ -36,7 +40,7 @@ void TerminalDevice::restore()
 {
     if (!open_) return;
     open_ = false;
-    port_->close(renderer_.leave());
+    port_->close(leaveBytes());
 }
 
 void TerminalDevice::terminalGone()
@@ -60,13 +64,15 @@ void TerminalDevice::present(const ScreenBuffer& screen)
         gone_ = true;
         return;
     }
-    port_->setLeaveBytes(renderer_.leave());
+    port_->setLeaveBytes(leaveBytes());
 }
 
 void TerminalDevice::update(const ScreenBuffer& screen)
 {
     if (port_->now() - lastPresent_ >= device::frameInterval) present(screen);
 }
+
+std::string TerminalDevice::leaveBytes() const { return keyboardLeave_ + renderer_.leave(); }
 
 milliseconds TerminalDevice::sinceLastByte()
 {

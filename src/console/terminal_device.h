@@ -19,8 +19,9 @@ public:
     static constexpr std::chrono::milliseconds lockPollInterval{100};
 
     // The POSIX port's openPlatformDevice opens it on the process's terminal.
-    // `utf8`: the terminal takes UTF-8; `colours` as terminfo tells them.
-    TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours);
+    // `utf8`: the terminal takes UTF-8; `colours` and `keys` as terminfo
+    // tells them. Sets the keyboard up at once (keyboardSetUp).
+    TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours, TerminalKeys keys = {});
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
     ~TerminalDevice() override;
@@ -41,6 +42,8 @@ public:
 
 private:
     void readInput();
+    // What gives the terminal back: the renderer's part and the keyboard's.
+    std::string leaveBytes() const;
     std::chrono::milliseconds sinceLastByte();
     // The terminal went away (end of input, hang-up): nobody is left to see
     // or type anything, so the program ends here instead of spinning.
@@ -50,6 +53,7 @@ private:
     TerminalRenderer renderer_;
     KeyDecoder decoder_;
     TerminalCapabilities terminal_;
+    std::string keyboardLeave_;
     bool locksReadable_;
     bool open_ = true;
     // A write to the terminal failed; the program ends at the next key poll.

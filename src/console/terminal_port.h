@@ -45,6 +45,9 @@ public:
     virtual std::chrono::milliseconds sinceSecondBegan() = 0;
     // The bytes that give the terminal back if a signal ends the program.
     virtual void setLeaveBytes(std::string_view bytes) = 0;
+    // The bytes that set the terminal up again when the program continues
+    // after a stop.
+    virtual void setResumeBytes(std::string_view bytes) = 0;
     // Writes `leaveBytes` and gives the terminal back as it was.
     virtual void close(std::string_view leaveBytes) = 0;
 };

@@ -4,34 +4,46 @@
 #include <string>
 
 #include "base/cp437.h"
-#include "base/dos_text.h"
-#include "convert/daten_location.h"
 #include "base/file_error_text.h"
+#include "base/shown_text.h"
+#include "convert/daten_location.h"
 
 namespace rur {
 namespace {
 
-// The field of the dialog shows letters in upper case and cannot hold
-// trailing blanks; the path typed here is taken the same way.
-std::string asTypedInTheField(std::string path)
+// The field of the dialog cannot hold trailing blanks; the path given here
+// loses them too. Its case stays as given.
+std::string withoutTrailingBlanks(std::string path)
 {
-    for (char& c : path) c = dos::asciiUpper(c);
     path.erase(path.find_last_not_of(' ') + 1);
     return path;
 }
 
-// The name the host file system has for a DOS name, as the user finds it.
+// The name the host file system has for a DOS name, as the user finds it;
+// a name that is none keeps its bytes below 128 (control bytes are shown
+// escaped, not as the screen's glyphs).
 std::string hostName(DosFiles& files, std::string_view dosName)
 {
     if (std::optional<std::string> path = files.hostPath(dosName)) return std::move(*path);
-    return cp437::toUtf8(std::string(dosName));
+    return cp437::nameToUtf8(dosName);
 }
 
+// `fileName` is UTF-8 from outside and is shown escaped.
 void tell(std::ostream& errors, std::string_view cp437Text, std::string_view fileName = {})
 {
     errors << "rur-s: " << cp437::toUtf8(std::string(cp437Text));
-    if (!fileName.empty()) errors << " (" << fileName << ")";
+    if (!fileName.empty()) errors << " (" << shownEscaped(fileName) << ")";
     errors << '\n';
+}
+
+void tellClash(std::ostream& errors, const NameClash& clash)
+{
+    errors << "rur-s: " << cp437::toUtf8(std::string(batchText::ambiguousName)) << ' ' << shownEscaped(clash.path)
+           << " (";
+    for (std::size_t i = 0; i < clash.entries.size(); ++i) {
+        errors << (i == 0 ? "" : ", ") << shownEscaped(clash.entries[i]);
+    }
+    errors << ")\n";
 }
 
 class PrintedProgress : public ConversionProgress {
@@ -43,7 +55,7 @@ public:
 
     void directoryRead(const DirectoryScan& scan) override
     {
-        if (scan.entriesLeftOut) tell(errors_, "Nur die ersten 50 Klassen werden konvertiert!");
+        if (scan.entriesLeftOut) tell(errors_, batchText::firstFiftyOnly);
     }
     void listBegins() override {}
     bool stopRequested() override { return false; }
@@ -70,14 +82,20 @@ ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& last
                                      InterruptionHold& interruptions, std::string_view typedPath, std::ostream& out,
                                      std::ostream& errors)
 {
+    files.matchTypedNames(NameMatch::exactFirst);
     const std::optional<std::string> inCodePage = cp437::fromUtf8(typedPath);
     std::optional<std::string> datenPath;
+    std::optional<NameClash> clash;
     if (inCodePage) {
-        const std::string typed = asTypedInTheField(*inCodePage);
-        if (!typed.empty()) datenPath = locateDaten(lastError, files, typed);
+        const std::string typed = withoutTrailingBlanks(*inCodePage);
+        if (!typed.empty()) datenPath = locateDaten(lastError, files, typed, &clash);
+    }
+    if (clash) {
+        tellClash(errors, *clash);
+        return ConversionOutcome::failed;
     }
     if (!datenPath) {
-        tell(errors, "Datei >DATEN< nicht gefunden!", typedPath);
+        tell(errors, batchText::datenNotFound, typedPath);
         return ConversionOutcome::failed;
     }
 
@@ -87,7 +105,7 @@ ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& last
     case ConversionEnd::finished:
     case ConversionEnd::stopped: break;
     case ConversionEnd::noClasses:
-        tell(errors, "Keine Klassen konvertiert!");
+        tell(errors, batchText::noClasses);
         return ConversionOutcome::failed;
     case ConversionEnd::failed:
         tell(errors, fileErrorText(result.failure.number), hostName(files, result.failure.dosName));

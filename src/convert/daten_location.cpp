@@ -35,16 +35,22 @@ bool opensForReading(ErrorNumber& lastError, DosFiles& files, const std::string&
 
 }  // namespace
 
-std::optional<std::string> locateDaten(ErrorNumber& lastError, DosFiles& files, std::string_view typedPath)
+std::optional<std::string> locateDaten(ErrorNumber& lastError, DosFiles& files, std::string_view typedPath,
+                                       std::optional<NameClash>* clash)
 {
     std::string directory(typedPath);
     if (directory.empty() || directory.back() != '\\') directory += '\\';
     const std::string inDirectory = directory + "DATEN";
     if (opensForReading(lastError, files, inDirectory)) return inDirectory;
+    std::optional<NameClash> firstClash = files.lastClash();
 
     // Users also type the file's own path, as the prompt asks for the file.
     const std::string itself(typedPath);
-    if (lastNameIsDaten(itself) && opensForReading(lastError, files, itself)) return itself;
+    if (lastNameIsDaten(itself)) {
+        if (opensForReading(lastError, files, itself)) return itself;
+        if (!firstClash) firstClash = files.lastClash();
+    }
+    if (clash != nullptr) *clash = std::move(firstClash);
     return std::nullopt;
 }
 

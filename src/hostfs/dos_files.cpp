@@ -200,6 +200,12 @@ struct DosFiles::OpenFiles {
     std::uint32_t creationPermissions = host::everyoneMayReadAndWrite;
     // The directories that files are written into, each listed once.
     std::optional<ListingCache> listings;
+    NameMatch typedNames = NameMatch::anyCase;
+    std::optional<NameClash> lastClash;
+    // Where each file opened for reading was found: opened again (DATEN is
+    // opened for each pass), it is the same entry, found with no new
+    // listing, even if a variant of its name has been put beside it since.
+    std::map<std::string, std::string, std::less<>> foundForReading;
 
     FileHandle add(OpenFile file)
     {
@@ -228,7 +234,15 @@ DosFiles::~DosFiles()
 std::optional<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied)
 {
     ListingCache* const listings = isWriting(mode) && files_->listings ? &*files_->listings : nullptr;
-    const MappedPath mapped = mapDosPath(host_, dosPath, listings);
+    const NameMatch match = isWriting(mode) ? NameMatch::onlyThisSpelling : files_->typedNames;
+    const auto found = isWriting(mode) ? files_->foundForReading.end() : files_->foundForReading.find(dosPath);
+    MappedPath mapped;
+    if (found != files_->foundForReading.end()) {
+        mapped.hostPath = found->second;
+    } else {
+        mapped = mapDosPath(host_, dosPath, match, listings);
+    }
+    files_->lastClash = std::move(mapped.clash);
     if (!record_(mapped.error)) return std::nullopt;
     const auto openingFailed = [&](int hostError) -> std::optional<HostOpening> {
         ErrorNumber error = errorNumberFor(hostError, HostStep::opening);
@@ -280,6 +294,7 @@ std::optional<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPa
     }
     if (isWriting(mode) && (status.linkCount != 1 || !status.ownedByUser)) return refuse(err::pathFileAccessError);
     if (listings != nullptr) listings->noteCreated(mapped.hostPath);
+    if (!isWriting(mode)) files_->foundForReading.insert_or_assign(std::string(dosPath), mapped.hostPath);
     // A file just created is empty already.
     if (emptied && status.size != 0) {
         const int error = retried(host_, [&] { return host_.truncate(opened.file, 0); });
@@ -433,7 +448,8 @@ void DosFiles::abandon(FileHandle file)
 
 std::optional<std::string> DosFiles::hostPath(std::string_view dosPath)
 {
-    MappedPath mapped = mapDosPath(host_, dosPath);
+    ListingCache* const listings = files_->listings ? &*files_->listings : nullptr;
+    MappedPath mapped = mapDosPath(host_, dosPath, NameMatch::onlyThisSpelling, listings);
     if (mapped.error != err::none) return std::nullopt;
     return std::move(mapped.hostPath);
 }
@@ -480,6 +496,17 @@ void DosFiles::removeCreatedSince(std::size_t mark)
         }
     }
     if (mark < created.size()) created.erase(created.begin() + static_cast<std::ptrdiff_t>(mark), created.end());
+}
+
+void DosFiles::matchTypedNames(NameMatch match)
+{
+    files_->typedNames = match;
+    files_->foundForReading.clear();
+}
+
+const std::optional<NameClash>& DosFiles::lastClash() const
+{
+    return files_->lastClash;
 }
 
 void DosFiles::keepListings(bool keep)

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/error_convention.h"
+#include "hostfs/dos_path.h"
 #include "hostfs/host.h"
 
 namespace rur {
@@ -26,9 +27,12 @@ enum class RecordAccess {
 
 // The DOS file operations the program needs, on the host's file system.
 // Paths are DOS-style code page 437 text as the user typed them (drive
-// letter, backslashes, any case); every failure leaves its error number in
-// lastError and the operation returns an empty or false result. A name that
-// does not exist as typed finds the existing name differing only in case.
+// letter, backslashes); every failure leaves its error number in lastError
+// and the operation returns an empty or false result. A file to be read is
+// found as matchTypedNames says (by default the one entry that matches a
+// name ignoring case; none when several do); a file to be written takes
+// its own spelling and is refused with 75 when an entry differing from it
+// only in case stands beside it.
 // A file opened for writing that is a link (symbolic, or a second name of
 // another file) or belongs to another user is refused with 75 before
 // anything is written. A file to be read is opened only when its name leads
@@ -73,8 +77,14 @@ public:
     // there are added to its listing; otherwise every lookup looks afresh.
     // Kept for a conversion, which alone writes, through KeptListings.
     void keepListings(bool keep);
-    // The host's name for a DOS path, as an opening would find it; nothing
-    // when the text names no file. Records nothing.
+    // How the names of files to be read are matched: NameMatch::anyCase
+    // for paths typed into the field, exactFirst for paths taken as given.
+    void matchTypedNames(NameMatch match);
+    // The name in several spellings that made the last opening fail.
+    const std::optional<NameClash>& lastClash() const;
+    // The host's name for a DOS path, as an opening for writing would find
+    // it; nothing when the text names no file or no single one. Records
+    // nothing.
     std::optional<std::string> hostPath(std::string_view dosPath);
     // The permissions the file had when it was opened (rwx of owner, group,
     // others); nothing when it is not open.

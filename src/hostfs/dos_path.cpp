@@ -43,56 +43,77 @@ std::string joined(const std::string& directory, const std::string& name)
     return directory + "/" + name;
 }
 
-// The name itself when it is there, else the first in sorted order of the
-// names that differ from it only in case, else the name as typed.
-std::string partnerIn(const std::vector<std::string>& names, const std::vector<std::string>& foldedNames,
-                      const std::string& name)
+// The entries among `names` that differ from `name` at most in case, sorted.
+std::vector<std::string> matchingIn(const std::vector<std::string>& names, const std::string& name)
 {
-    if (std::find(names.begin(), names.end(), name) != names.end()) return name;
     const std::string wanted = folded(name);
-    const std::string* partner = nullptr;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (foldedNames[i] == wanted && (partner == nullptr || names[i] < *partner)) partner = &names[i];
+    std::vector<std::string> matching;
+    for (const std::string& entry : names) {
+        if (folded(entry) == wanted) matching.push_back(entry);
     }
-    return partner != nullptr ? *partner : name;
+    std::sort(matching.begin(), matching.end());
+    return matching;
 }
 
-std::string partnerIn(const ListingCache::Listing& listing, const std::string& name)
+std::vector<std::string> matchingIn(const ListingCache::Listing& listing, const std::string& name)
 {
-    if (listing.names.count(name) != 0) return name;
-    const auto partner = listing.firstOfFolded.find(folded(name));
-    return partner != listing.firstOfFolded.end() ? partner->second : name;
+    const auto found = listing.byFolded.find(folded(name));
+    return found == listing.byFolded.end() ? std::vector<std::string>{} : found->second;
 }
 
 void addName(ListingCache::Listing& listing, const std::string& name)
 {
     if (!listing.names.insert(name).second) return;
-    const auto [partner, added] = listing.firstOfFolded.emplace(folded(name), name);
-    if (!added && name < partner->second) partner->second = name;
+    std::vector<std::string>& spellings = listing.byFolded[folded(name)];
+    spellings.insert(std::upper_bound(spellings.begin(), spellings.end(), name), name);
 }
 
-std::vector<std::string> foldedAll(const std::vector<std::string>& names)
+// What a name of a path finds: the entry to take, or the entries that make
+// it ambiguous.
+struct NameFound {
+    std::string name;
+    std::vector<std::string> clashing;  // not empty: nothing to take
+};
+
+NameFound chosenAmong(const std::vector<std::string>& matching, const std::string& name, NameMatch match)
 {
-    std::vector<std::string> out;
-    out.reserve(names.size());
-    for (const std::string& name : names) out.push_back(folded(name));
-    return out;
+    const bool exact = std::find(matching.begin(), matching.end(), name) != matching.end();
+    switch (match) {
+    case NameMatch::exactFirst:
+        if (exact) return {name, {}};
+        [[fallthrough]];
+    case NameMatch::anyCase:
+        if (matching.empty()) return {name, {}};
+        if (matching.size() == 1) return {matching.front(), {}};
+        return {name, matching};
+    case NameMatch::onlyThisSpelling:
+        if (matching.empty() || (matching.size() == 1 && exact)) return {name, {}};
+        return {name, matching};
+    }
+    return {name, matching};
 }
 
 // The name as it stands in `directory`. A directory that cannot be listed
 // leaves the name as typed: opening it then tells what is wrong.
-std::string nameOnDisk(host::Host& host, const std::string& directory, const std::string& name,
-                       ListingCache* listings)
+NameFound nameOnDisk(host::Host& host, const std::string& directory, const std::string& name, NameMatch match,
+                     ListingCache* listings)
 {
     if (listings != nullptr) {
-        if (const ListingCache::Listing* kept = listings->find(directory)) return partnerIn(*kept, name);
+        if (const ListingCache::Listing* kept = listings->find(directory)) {
+            return chosenAmong(matchingIn(*kept, name), name, match);
+        }
     }
-    const std::string candidate = joined(directory, name);
-    if (host.pathKind(candidate) != host::PathKind::missing) return name;
+    // Spelt exactly so, it needs no listing (where the file system ignores
+    // case, it holds no second spelling).
+    if (match == NameMatch::exactFirst && host.pathKind(joined(directory, name)) != host::PathKind::missing) {
+        return {name, {}};
+    }
     host::Listing listing = host.listDirectory(directory.empty() ? std::string(".") : directory);
-    if (listing.error != 0) return name;
-    if (listings != nullptr) return partnerIn(listings->keep(directory, std::move(listing.names)), name);
-    return partnerIn(listing.names, foldedAll(listing.names), name);
+    if (listing.error != 0) return {name, {}};
+    if (listings != nullptr) {
+        return chosenAmong(matchingIn(listings->keep(directory, std::move(listing.names)), name), name, match);
+    }
+    return chosenAmong(matchingIn(listing.names, name), name, match);
 }
 
 }  // namespace
@@ -164,30 +185,47 @@ void ListingCache::noteCreated(const std::string& hostPath)
     addName(it->second, name);
 }
 
-std::string resolvedPath(host::Host& host, const HostPathPlan& plan, ListingCache* listings)
+ResolvedPath resolvedPath(host::Host& host, const HostPathPlan& plan, NameMatch match, ListingCache* listings)
 {
     std::string path = plan.base;
-    for (const std::string& component : plan.components) {
-        const bool plain = component != "." && component != "..";
-        path = joined(path, plain ? nameOnDisk(host, path, component, listings) : component);
+    for (std::size_t i = 0; i < plan.components.size(); ++i) {
+        const std::string& component = plan.components[i];
+        if (component == "." || component == "..") {
+            path = joined(path, component);
+            continue;
+        }
+        NameFound found = nameOnDisk(host, path, component, match, listings);
+        if (!found.clashing.empty()) {
+            return {std::string(), NameClash{joined(path, component), std::move(found.clashing),
+                                             i + 1 == plan.components.size()}};
+        }
+        path = joined(path, found.name);
     }
-    if (path.empty()) return ".";
+    if (path.empty()) return {".", std::nullopt};
     if (plan.trailingSeparator && !plan.components.empty()) path += '/';
-    return path;
+    return {path, std::nullopt};
 }
 
-MappedPath mapDosPath(host::Host& host, std::string_view dosPath, ListingCache* listings)
+MappedPath mapDosPath(host::Host& host, std::string_view dosPath, NameMatch match, ListingCache* listings)
 {
     if (host.pathStyle() == host::PathStyle::windows) {
+        // Windows reads DOS paths as typed and finds names whatever their case.
         std::optional<std::string> native = windowsPath(dosPath);
-        if (!native) return {std::string(), err::badFileName};
-        return {std::move(*native), err::none};
+        if (!native) return {std::string(), err::badFileName, std::nullopt};
+        return {std::move(*native), err::none, std::nullopt};
     }
     // Only a path with a tilde can need the home directory.
     const bool tilde = dosPath.find('~') != std::string_view::npos;
     const std::optional<HostPathPlan> plan = planHostPath(dosPath, tilde ? host.homeDirectory() : std::nullopt);
-    if (!plan) return {std::string(), err::badFileName};
-    return {resolvedPath(host, *plan, listings), err::none};
+    if (!plan) return {std::string(), err::badFileName, std::nullopt};
+    ResolvedPath resolved = resolvedPath(host, *plan, match, listings);
+    if (resolved.clash) {
+        const ErrorNumber error = match == NameMatch::onlyThisSpelling ? err::pathFileAccessError
+                                  : resolved.clash->lastName          ? err::fileNotFound
+                                                                      : err::pathNotFound;
+        return {std::string(), error, std::move(resolved.clash)};
+    }
+    return {std::move(resolved.hostPath), err::none, std::nullopt};
 }
 
 }  // namespace rur

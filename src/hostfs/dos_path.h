@@ -32,16 +32,40 @@ std::string spelledPath(const HostPathPlan& plan);
 // Equal apart from the case of ASCII letters and of the umlauts Ä Ö Ü.
 bool sameNameIgnoringCase(std::string_view left, std::string_view right);
 
+// How a name of a path is matched against the entries of its directory,
+// which others may share: a case variant planted beside the user's entry
+// must never be taken for it.
+enum class NameMatch {
+    // The dialog's field holds capitals only, so a typed name stands for
+    // any spelling: the one entry that matches it ignoring case; none when
+    // several do.
+    anyCase,
+    // A path given as typed (batch mode): the entry spelt exactly so, else
+    // as anyCase.
+    exactFirst,
+    // A file to be written: its own spelling and no other entry that
+    // differs from it only in case, since a grading program on a file
+    // system that ignores case would take either.
+    onlyThisSpelling,
+};
+
+// The name of a path that its directory holds in more than one spelling.
+struct NameClash {
+    std::string path;                  // up to this name, the name as typed (UTF-8)
+    std::vector<std::string> entries;  // the entries that match it ignoring case, sorted
+    bool lastName = false;             // the path's last name, not a directory on the way
+};
+
 // Directory listings kept for the lookup of files to be written: each
 // directory is listed once, and the names the program creates there are
 // added to its listing, so that writing a run of files lists it once.
 class ListingCache {
 public:
     // The names of a directory, and for each folded form (case ignored) the
-    // first name of that form in sorted order.
+    // names of that form in sorted order.
     struct Listing {
         std::set<std::string> names;
-        std::map<std::string, std::string> firstOfFolded;
+        std::map<std::string, std::vector<std::string>> byFolded;
     };
 
     const Listing* find(const std::string& directory) const;
@@ -53,18 +77,29 @@ private:
     std::map<std::string, Listing> listings_;
 };
 
-// The plan on the disk: a name that does not exist as typed takes the
-// existing name that differs only in case (the first in sorted order); a
-// name with no such partner stays as typed. With `listings`, a directory
-// listed before is not looked at again.
-std::string resolvedPath(host::Host& host, const HostPathPlan& plan, ListingCache* listings = nullptr);
+struct ResolvedPath {
+    std::string hostPath;
+    std::optional<NameClash> clash;  // set: no path, this name is ambiguous
+};
+
+// The plan on the disk, each name matched as `match` says; a name that no
+// entry matches stays as typed. A directory that cannot be listed leaves
+// the name as typed. With `listings`, a directory listed before is not
+// looked at again.
+ResolvedPath resolvedPath(host::Host& host, const HostPathPlan& plan, NameMatch match,
+                          ListingCache* listings = nullptr);
 
 struct MappedPath {
     std::string hostPath;
-    ErrorNumber error = err::none;  // badFileName when the text names no file
+    // badFileName when the text names no file; for a name in several
+    // spellings pathFileAccessError (a file to be written), else that of a
+    // missing file or directory.
+    ErrorNumber error = err::none;
+    std::optional<NameClash> clash;
 };
 
 // A typed DOS path as the host's own, as the host's path style says.
-MappedPath mapDosPath(host::Host& host, std::string_view dosPath, ListingCache* listings = nullptr);
+MappedPath mapDosPath(host::Host& host, std::string_view dosPath, NameMatch match = NameMatch::anyCase,
+                      ListingCache* listings = nullptr);
 
 }  // namespace rur

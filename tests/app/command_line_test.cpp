@@ -62,6 +62,9 @@ TEST(CommandLine, WrongCallsAreUsageErrorsThatSayWhat)
         {{"--convert", "a", "b"}, "überzähliges Argument 'b'"},
         {{"--", "--help"}, "überzähliges Argument '--help'"},
         {{"-"}, "überzähliges Argument '-'"},
+        // An argument's control bytes never reach the terminal raw.
+        {{"--convert", "a", "b\x1b]0;x\x07"}, "überzähliges Argument 'b\\x1b]0;x\\x07'"},
+        {{"--\x1b[2J"}, "unbekannte Option '--\\x1b[2J'"},
         {{"--convert"}, "--convert braucht einen Pfad"},
         {{"--convert", ""}, "--convert braucht einen Pfad, der nicht leer ist"},
         {{"--convert="}, "--convert braucht einen Pfad, der nicht leer ist"},

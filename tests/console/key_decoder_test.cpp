@@ -61,8 +61,10 @@ const std::vector<Case> cases = {
     {"ESC then a slow letter", {{0, "\x1b"}, {40, "x"}}, {ch(27), ch('x')}},
     {"ESC then a slow bracket", {{0, "\x1b"}, {40, "["}}, {ch(27), ch('[')}},
     {"two ESC keys", {{0, "\x1b"}, {30, "\x1b"}}, {ch(27), ch(27)}},
-    {"ESC ESC in one burst", {{0, "\x1b\x1b"}}, {ch(27), ch(27)}},
-    {"three ESC in one burst", {{0, "\x1b\x1b\x1b"}}, {ch(27), ch(27), ch(27)}},
+    // Two ESCs that arrive together are Alt+Esc, which the PC gives as extended 1.
+    {"ESC ESC in one burst is Alt+Esc", {{0, "\x1b\x1b"}}, {ext(1)}},
+    {"three ESC in one burst", {{0, "\x1b\x1b\x1b"}}, {ch(27), ext(1)}},
+    {"ESC, then ESC ESC after a pause", {{0, "\x1b"}, {40, "\x1b\x1b"}}, {ch(27), ext(1)}},
     {"ESC before an arrow", {{0, "\x1b"}, {30, "\x1b[D"}}, {ch(27), ext(75)}},
     {"keys around a sequence", {{0, "a\x1b[Db"}}, {ch('a'), ext(75), ch('b')}},
     {"sequence split across reads", {{0, "\x1b["}, {10, "1;5"}, {10, "H"}}, {ext(119)}},
@@ -112,8 +114,11 @@ const std::vector<Case> cases = {
      {ext(135), ext(136), ext(137), ext(138), ext(139), ext(140)}},
     {"older xterm: SS3 modifier letter", {{0, "\x1bO2P\x1bO5Q\x1bO3S"}}, {ext(84), ext(95), ext(107)}},
     {"SS3 with a full modifier", {{0, "\x1bO1;2P"}}, {ext(84)}},
+    // Digit keys are sent so only without Num Lock: the PC's keypad keys then.
     {"keypad in application mode", {{0, "\x1bOp\x1bOy\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn"}},
-     {ch('0'), ch('9'), ch(13), ch('+'), ch('-'), ch('*'), ch('/'), ch('.')}},
+     {ext(82), ext(73), ch(13), ch('+'), ch('-'), ch('*'), ch('/'), ext(83)}},
+    {"keypad digits in application mode", {{0, "\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx"}},
+     {ext(79), ext(80), ext(81), ext(75), ext(76), ext(77), ext(71), ext(72)}},
 
     // VT220 and rxvt.
     {"F1-F5 vt220 and rxvt", {{0, "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"}}, {ext(59), ext(60), ext(61), ext(62), ext(63)}},
@@ -132,13 +137,22 @@ const std::vector<Case> cases = {
 
     // Sequences no PC key sends are still one key each: never ESC, never characters.
     {"unknown CSI is one unknown key", {{0, "\x1b[1;2Xa\x1b[99~b\x1b[?1;2c"}}, {ext(0), ch('a'), ext(0), ch('b'), ext(0)}},
-    {"unknown SS3 is one unknown key", {{0, "\x1bOxq\x1bO5Zr"}}, {ch('8'), ch('q'), ext(0), ch('r')}},
+    {"unknown SS3 is one unknown key", {{0, "\x1bOzq\x1bO5Zr"}}, {ext(0), ch('q'), ext(0), ch('r')}},
     {"unknown rxvt key", {{0, "\x1b[9$z"}}, {ext(0), ch('z')}},
     {"overlong sequence is one key", {{0, "\x1b[" + std::string(40, '1') + "~k"}}, {ext(0), ch('k')}},
     {"unfinished sequence after the pause", {{0, "\x1b[1;"}, {60, "D"}}, {ext(0), ch('D')}},
     {"control byte breaks a sequence", {{0, "\x1b[1\r"}}, {ext(0), ch(13)}},
     {"too many parameters", {{0, "\x1b[1;2;3;4~"}}, {ext(0)}},
     {"kitty's sub-parameters", {{0, "\x1b[97:65;5u"}}, {ext(0)}},
+
+    // Keys reported with their modifiers: xterm's modifyOtherKeys and kitty's protocol.
+    {"modifyOtherKeys: Ctrl+Enter, Ctrl+Tab, Shift+Enter, Ctrl+Backspace, Alt+Esc",
+     {{0, "\x1b[27;5;13~\x1b[27;5;9~\x1b[27;2;13~\x1b[27;5;127~\x1b[27;3;27~"}},
+     {ch(10), ext(148), ch(13), ch(127), ext(1)}},
+    {"kitty: Ctrl+Enter, Ctrl+Tab, Ctrl+Backspace, Alt+Esc, Esc, Ctrl+A, Alt+X, Ctrl+2",
+     {{0, "\x1b[13;5u\x1b[9;5u\x1b[127;5u\x1b[27;3u\x1b[27u\x1b[97;5u\x1b[120;3u\x1b[50;5u"}},
+     {ch(10), ext(148), ch(127), ext(1), ch(27), ch(1), ext(45), ext(3)}},
+    {"kitty: a typed umlaut and a character the PC lacks", {{0, "\x1b[228u\x1b[8364u"}}, {ch(132), ext(0)}},
 };
 
 TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeys)
@@ -160,6 +174,16 @@ TEST(KeyDecoder, LoneEscapeWaitsForThePause)
     EXPECT_TRUE(decoder.pending());
     EXPECT_EQ(decoder.timeout(KeyDecoder::escapePause), std::vector<Key>{ch(27)});
     EXPECT_FALSE(decoder.pending());
+}
+
+TEST(KeyDecoder, ALineFeedIsEnterWhereTheKeypadEnterSendsOne)
+{
+    TerminalKeys alacritty;
+    alacritty.keypadEnterSendsLineFeed = true;
+    KeyDecoder decoder(true, alacritty);
+    EXPECT_EQ(decode(decoder, {{0, "\n"}}), std::vector<Key>{ch(13)});
+    KeyDecoder elsewhere(true, TerminalKeys{});
+    EXPECT_EQ(decode(elsewhere, {{0, "\n"}}), std::vector<Key>{ch(10)});
 }
 
 TEST(KeyDecoder, EightBitInputIsLatin1)

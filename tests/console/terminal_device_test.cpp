@@ -110,7 +110,7 @@ TEST_F(TerminalDeviceTest, ARedrawRequestDrawsTheWholeScreenAgainAtItsNewSize)
     const ScreenBuffer screen = screenWith('x');
     device->present(screen);
     EXPECT_NE(port->output.find("\x1b[2J"), std::string::npos);
-    EXPECT_EQ(port->leaveBytes, "\x1b[0m\x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(port->leaveBytes, "\x1b[>4m\x1b[?1036l\x1b[0m\x1b[1;1H\x1b[?25h");
     port->output.clear();
     device->present(screen);
     EXPECT_EQ(port->output, "");
@@ -184,6 +184,41 @@ TEST_F(TerminalDeviceTest, ATerminalGoneWhileTheScreenIsShownEndsTheProgramAtThe
             device->pollKey();
         },
         ::testing::ExitedWithCode(EXIT_FAILURE), "screen shown(.|\n)*terminal given back");
+}
+
+TEST(TerminalDeviceKeyboard, SetsTheKeyboardUpAtOnceAndGivesItBackOnEveryWayOut)
+{
+    // Alt as ESC prefix (1036), modified Enter/Tab reported (modifyOtherKeys),
+    // the keypad as terminfo lists it; given back in the reverse order.
+    TerminalKeys keys;
+    keys.keypadOn = "\x1b[?1h\x1b=";
+    keys.keypadOff = "\x1b[?1l\x1b>";
+    auto fake = std::make_unique<testing::FakeTerminalPort>();
+    testing::FakeTerminalPort* port = fake.get();
+    auto device = std::make_unique<TerminalDevice>(std::move(fake), true, 256, keys);
+    const std::string setUp = "\x1b[?1036h\x1b[>4;1m\x1b[?1h\x1b=";
+    const std::string giveBack = "\x1b[?1l\x1b>\x1b[>4m\x1b[?1036l";
+    EXPECT_EQ(port->output, setUp);
+    // A stop and continue sets it up again; a signal that ends the program
+    // gives it back, before the first screen and after it.
+    EXPECT_EQ(port->resumeBytes, setUp);
+    EXPECT_EQ(port->leaveBytes.substr(0, giveBack.size()), giveBack);
+    device->present(ScreenBuffer{});
+    EXPECT_EQ(port->leaveBytes.substr(0, giveBack.size()), giveBack);
+    port->output.clear();
+    device->restore();
+    EXPECT_EQ(port->output.substr(0, giveBack.size()), giveBack);
+}
+
+TEST(TerminalDeviceKeyboard, DecodesWithTheTerminalsOwnSpellings)
+{
+    const TerminalKeys keys = terminalKeysFrom("st-256color", {{"kdch1", "\x1b[3~"}, {"kf1", "\x1bOP"}});
+    auto fake = std::make_unique<testing::FakeTerminalPort>();
+    testing::FakeTerminalPort* port = fake.get();
+    TerminalDevice device(std::move(fake), true, 256, keys);
+    port->input = "\x1b[P\x1bOP";
+    EXPECT_EQ(device.pollKey(), (Key{keys::unknown, true}));
+    EXPECT_EQ(device.pollKey(), (Key{keys::f1, true}));
 }
 
 }  // namespace

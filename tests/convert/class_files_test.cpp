@@ -192,6 +192,9 @@ TEST(NameFileWrites, OneOpeningAndOneWritePerNameFile)
     }
 }
 
+#ifdef _WIN32
+// Windows holds one spelling of a name: the file of that name in other case
+// is that file.
 TEST_F(ClassFilesTest, AClassFileDifferingOnlyInCaseIsThatFile)
 {
     testdata::writeFileBytes("5A___rur.dak", Bytes(50, 'x'));
@@ -201,6 +204,28 @@ TEST_F(ClassFilesTest, AClassFileDifferingOnlyInCaseIsThatFile)
     for (const auto& item : std::filesystem::directory_iterator(".")) names.push_back(item.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"5A___rur.dak"});
 }
+#else
+// A grading program on a file system that ignores case would take either
+// of two names differing only in case: neither is written.
+TEST_F(ClassFilesTest, AClassFileDifferingOnlyInCaseBesideItIsRefused)
+{
+    testdata::writeFileBytes("5A___rur.dak", Bytes(50, 'x'));
+    testdata::writeFileBytes("5a___rur.NAM", Bytes(60, 'y'));
+    EXPECT_FALSE(writeHeaderFile(files, "5a___RUR.DAK", "5a___", 25));
+    EXPECT_EQ(state.lastError, err::pathFileAccessError);
+    state.lastError = err::none;
+    PupilRecordWriter writer;
+    EXPECT_FALSE(writer.open(files, "5a___RUR.NAM"));
+    EXPECT_EQ(state.lastError, err::pathFileAccessError);
+    EXPECT_EQ(fileBytes("5A___rur.dak"), Bytes(50, 'x'));
+    EXPECT_EQ(fileBytes("5a___rur.NAM"), Bytes(60, 'y'));
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(".")) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"5A___rur.dak", "5a___rur.NAM"}));
+    EXPECT_EQ(files.openCount(), 0);
+}
+#endif
 
 TEST_F(ClassFilesTest, AnUnsafeClassNameNeverMakesAFile)
 {

@@ -351,8 +351,12 @@ TEST(ConversionHostCalls, EachDirectoryListedOnceEachClassFileOpenedAndWrittenOn
         for (int p = 0; p <= c % 5; ++p) pupils.push_back(pupil("Kind" + std::to_string(p), "Vor"));
         layout.classes.push_back(ClassSpec{"K" + std::to_string(10 + c) + "  ", pupils, {}});
     }
-    // Windows finds names whatever their case itself: nothing is listed.
-    for (const auto& [style, listings] : {std::pair{host::PathStyle::posix, 1}, std::pair{host::PathStyle::windows, 0}}) {
+    // POSIX: the current directory and DATEN's once when the typed name is
+    // looked up in every spelling (DATEN's second opening finds the same
+    // entry again), and the current directory once more for all class
+    // files. Windows finds names whatever their case itself: nothing is
+    // listed.
+    for (const auto& [style, listings] : {std::pair{host::PathStyle::posix, 3}, std::pair{host::PathStyle::windows, 0}}) {
         SCOPED_TRACE(listings);
         ConversionRun run;
         run.host.setPathStyle(style);

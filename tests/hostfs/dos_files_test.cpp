@@ -185,7 +185,7 @@ TEST_F(DosFilesTest, RecordsAreWrittenOneAfterAnotherAndTheFileIsNeverShortened)
     EXPECT_EQ(fileBytes("NEU.NAM"), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 
     writeFileBytes("Alt.nam", counting(12));
-    const auto existing = files.openRecordFile("ALT.NAM", 4, RecordAccess::readWrite);
+    const auto existing = files.openRecordFile("Alt.nam", 4, RecordAccess::readWrite);
     ASSERT_TRUE(existing);
     EXPECT_TRUE(files.writeNextRecord(*existing, Bytes{9, 9, 9, 9}));
     EXPECT_TRUE(files.close(*existing));
@@ -199,7 +199,7 @@ TEST_F(DosFilesTest, RecordsAreWrittenOneAfterAnotherAndTheFileIsNeverShortened)
 TEST_F(DosFilesTest, ATextFileForWritingIsEmptiedAndItsLinesEndInCrLf)
 {
     writeFileBytes("5A___RUR.DAK", counting(50));
-    const auto file = files.openTextForWriting("5a___RUR.DAK");
+    const auto file = files.openTextForWriting("5A___RUR.DAK");
     ASSERT_TRUE(file);
     EXPECT_TRUE(files.writeLine(*file, "5a___"));
     EXPECT_TRUE(files.writeLine(*file, ""));

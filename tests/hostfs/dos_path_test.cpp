@@ -1,4 +1,5 @@
 #include "hostfs/dos_path.h"
+#include "hostfs/memory_host.h"
 #include "hostfs/posix/host.h"
 
 #include <gtest/gtest.h>
@@ -89,30 +90,106 @@ void touch(const std::string& path)
     std::ofstream(path) << "x";
 }
 
-TEST(DosPath, NamesThatDoNotExistAsTypedFindTheirPartnerOnDisk)
+// Each name of a typed path against the entries of its directory, under
+// the three ways of matching: a name is taken only where exactly one entry
+// can be meant.
+TEST(DosPath, ANameInSeveralSpellingsIsTakenOnlyWhereItIsSpeltExactly)
 {
-    host::PosixHost posix;
-    ScratchDirectory scratch;
-    std::filesystem::create_directory(scratch / "Rur");
-    std::filesystem::create_directory(scratch / "rur");
-    touch(scratch / "Rur/daten");
-    touch(scratch / "rur/Daten");
-    std::filesystem::create_directory(scratch / "sch\xC3\xBCler");
-    touch(scratch / "sch\xC3\xBCler/x");
-    touch(scratch / "Klasse");
-    touch(scratch / "klasse");
-    WorkingDirectory inside(scratch.path());
+    host::MemoryHost memory;
+    memory.addDirectory("Rur");
+    memory.addDirectory("rur");
+    memory.addFile("Rur/daten", {});
+    memory.addFile("rur/Daten", {});
+    memory.addDirectory("sch\xC3\xBCler");
+    memory.addFile("sch\xC3\xBCler/x", {});
+    memory.addFile("Klasse", {});
+    memory.addFile("klasse", {});
+    memory.addFile("Einzeln", {});
 
-    const Spelling cases[] = {
-        {"C:RUR\\DATEN", "Rur/daten"},        // first in sorted order
-        {"rur\\DATEN", "rur/Daten"},          // the exact name wins
-        {"SCH\x9aLER\\X", "sch\xC3\xBCler/x"},  // umlauts fold too
-        {"KLASSE", "Klasse"},
-        {"klasse", "klasse"},
-        {"NEU.DAK", "NEU.DAK"},               // nothing to find: as typed
-        {"FEHLT\\DATEN", "FEHLT/DATEN"},
+    struct Lookup {
+        const char* typed;
+        const char* anyCase;  // "" where the name is ambiguous
+        const char* exactFirst;
+        const char* onlyThisSpelling;
     };
-    for (const Spelling& c : cases) EXPECT_EQ(mapDosPath(posix, c.typed).hostPath, c.host) << c.typed;
+    const Lookup cases[] = {
+        {"C:RUR\\DATEN", "", "", ""},
+        {"rur\\Daten", "", "rur/Daten", ""},
+        {"Rur\\DATEN", "", "Rur/daten", ""},
+        {"SCH\x9aLER\\X", "sch\xC3\xBCler/x", "sch\xC3\xBCler/x", ""},  // umlauts fold too
+        {"sch\x81ler\\x", "sch\xC3\xBCler/x", "sch\xC3\xBCler/x", "sch\xC3\xBCler/x"},
+        {"KLASSE", "", "", ""},
+        {"klasse", "", "klasse", ""},
+        {"EINZELN", "Einzeln", "Einzeln", ""},
+        {"Einzeln", "Einzeln", "Einzeln", "Einzeln"},
+        {"NEU.DAK", "NEU.DAK", "NEU.DAK", "NEU.DAK"},  // nothing to find: as typed
+        {"FEHLT\\DATEN", "FEHLT/DATEN", "FEHLT/DATEN", "FEHLT/DATEN"},
+    };
+    for (const Lookup& c : cases) {
+        const std::pair<NameMatch, const char*> expected[] = {{NameMatch::anyCase, c.anyCase},
+                                                              {NameMatch::exactFirst, c.exactFirst},
+                                                              {NameMatch::onlyThisSpelling, c.onlyThisSpelling}};
+        for (const auto& [match, host] : expected) {
+            SCOPED_TRACE(std::string(c.typed) + " matched as " + std::to_string(static_cast<int>(match)));
+            const MappedPath mapped = mapDosPath(memory, c.typed, match);
+            EXPECT_EQ(mapped.hostPath, host);
+            EXPECT_EQ(mapped.clash.has_value(), std::string(host).empty());
+            EXPECT_EQ(mapped.error == err::none, !std::string(host).empty());
+        }
+    }
+}
+
+TEST(DosPath, AClashNamesThePathAsTypedAndTheEntriesThatMatch)
+{
+    host::MemoryHost memory;
+    memory.addDirectory("geteilt");
+    memory.addDirectory("geteilt/daten");
+    memory.addDirectory("geteilt/DATEN");
+    memory.addFile("geteilt/daten/DATEN", {});
+    memory.addFile("geteilt/daten/Daten", {});
+
+    struct Clash {
+        const char* typed;
+        NameMatch match;
+        std::string path;
+        std::vector<std::string> entries;
+        ErrorNumber error;
+    };
+    const Clash cases[] = {
+        {"GETEILT\\DATEN\\DATEN", NameMatch::anyCase, "geteilt/DATEN", {"DATEN", "daten"}, err::pathNotFound},
+        {"geteilt\\Daten", NameMatch::exactFirst, "geteilt/Daten", {"DATEN", "daten"}, err::fileNotFound},
+        {"geteilt\\daten\\daten", NameMatch::exactFirst, "geteilt/daten/daten", {"DATEN", "Daten"},
+         err::fileNotFound},
+        // A file to be written takes no directory in several spellings either.
+        {"geteilt\\daten\\DATEN", NameMatch::onlyThisSpelling, "geteilt/daten", {"DATEN", "daten"},
+         err::pathFileAccessError},
+    };
+    for (const Clash& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const MappedPath mapped = mapDosPath(memory, c.typed, c.match);
+        ASSERT_TRUE(mapped.clash);
+        EXPECT_EQ(mapped.clash->path, c.path);
+        EXPECT_EQ(mapped.clash->entries, c.entries);
+        EXPECT_EQ(mapped.error, c.error);
+    }
+}
+
+// Files being written are looked up in the kept listing, which learns the
+// names created: a variant planted beside them before the listing is seen.
+TEST(DosPath, KeptListingsSeeEverySpelling)
+{
+    host::MemoryHost memory;
+    memory.addFile("5a___rur.dak", {});
+    ListingCache listings;
+    EXPECT_EQ(mapDosPath(memory, "5a___RUR.DAK", NameMatch::onlyThisSpelling, &listings).error,
+              err::pathFileAccessError);
+    const MappedPath fresh = mapDosPath(memory, "6b___RUR.DAK", NameMatch::onlyThisSpelling, &listings);
+    EXPECT_EQ(fresh.hostPath, "6b___RUR.DAK");
+    listings.noteCreated(fresh.hostPath);
+    EXPECT_EQ(mapDosPath(memory, "6b___RUR.DAK", NameMatch::onlyThisSpelling, &listings).error, err::none);
+    EXPECT_EQ(mapDosPath(memory, "6B___RUR.DAK", NameMatch::onlyThisSpelling, &listings).error,
+              err::pathFileAccessError);
+    EXPECT_EQ(memory.calls(host::HostCall::listDirectory), 1);
 }
 
 TEST(DosPath, AnAbsolutePathIsMatchedFromTheRoot)

@@ -34,6 +34,7 @@ public:
     std::string input;   // there to be read
     std::vector<milliseconds> waits;  // the timeout of every wait
     std::string leaveBytes;
+    std::string resumeBytes;
     bool closed = false;
     bool announceClose = false;  // closing says so on stderr
 
@@ -47,6 +48,7 @@ public:
     LocalTime localTime() override;
     milliseconds sinceSecondBegan() override;
     void setLeaveBytes(std::string_view bytes) override { leaveBytes = bytes; }
+    void setResumeBytes(std::string_view bytes) override { resumeBytes = bytes; }
     void close(std::string_view leaveBytes) override;
 
 private:

@@ -1,5 +1,7 @@
 // Shows what the console's pollKey returns for each key pressed: a line
 // "KEY code" for a character, "KEY 0 scan" for an extended key. q ends it.
+// With --log PATH each line also goes to that file at once, for tests that
+// cannot read the screen (a real terminal emulator).
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -8,8 +10,16 @@
 #include "console/native/platform_device.h"
 #include "console/text_console.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    std::FILE* log = nullptr;
+    if (argc == 3 && std::string(argv[1]) == "--log") {
+        log = std::fopen(argv[2], "a");
+        if (log == nullptr) {
+            std::fputs("keyprobe: cannot open the log\n", stderr);
+            return 1;
+        }
+    }
     std::setlocale(LC_ALL, "");
     const auto device = rur::openPlatformDevice();
     if (!device) {
@@ -21,6 +31,11 @@ int main()
     console.setColours(7, 0);
     console.clearRegion();
     console.writeLine("READY - press keys, q ends");
+    console.flush();
+    if (log != nullptr) {
+        std::fputs("READY\n", log);
+        std::fflush(log);
+    }
 
     for (;;) {
         const auto key = console.pollKey();
@@ -33,9 +48,14 @@ int main()
         if (key->extended) line += "0 ";
         line += std::to_string(key->code);
         console.writeLine(line);
+        if (log != nullptr) {
+            std::fprintf(log, "%s\n", line.c_str());
+            std::fflush(log);
+        }
     }
     console.writeLine("BYE");
     console.flush();
     device->restore();
+    if (log != nullptr) std::fclose(log);
     return 0;
 }

@@ -93,6 +93,8 @@ struct SharedState {
     termios saved{};
     termios raw{};
     std::array<LeaveBuffer, 2> leave{};
+    std::array<LeaveBuffer, 2> resume{};
+    volatile std::sig_atomic_t resumeCurrent = 0;
     volatile std::sig_atomic_t leaveCurrent = 0;
     volatile std::sig_atomic_t redrawRequested = 0;
 };
@@ -148,7 +150,11 @@ void onTerminate(int signalNumber)
 void onContinue(int)
 {
     const int savedErrno = errno;
-    if (shared.fd >= 0) ::tcsetattr(shared.fd, TCSANOW, &shared.raw);
+    if (shared.fd >= 0) {
+        ::tcsetattr(shared.fd, TCSANOW, &shared.raw);
+        const LeaveBuffer& resume = shared.resume[static_cast<std::size_t>(shared.resumeCurrent)];
+        writeFromHandler(resume.bytes.data(), resume.size);
+    }
     shared.redrawRequested = 1;
     errno = savedErrno;
 }
@@ -237,16 +243,24 @@ void closeTerminal(std::string_view leaveBytes)
     shared.fd = -1;
 }
 
-void setLeaveBytes(std::string_view bytes)
+namespace {
+
+// Fills the buffer the handlers do not read, then switches them over to it.
+void fillForHandlers(std::array<LeaveBuffer, 2>& buffers, volatile std::sig_atomic_t& current, std::string_view bytes)
 {
-    // Fill the buffer the handlers do not read, then switch them over to it.
-    const std::size_t next = shared.leaveCurrent == 0 ? 1 : 0;
-    LeaveBuffer& buffer = shared.leave[next];
+    const std::size_t next = current == 0 ? 1 : 0;
+    LeaveBuffer& buffer = buffers[next];
     buffer.size = std::min(bytes.size(), buffer.bytes.size());
     std::memcpy(buffer.bytes.data(), bytes.data(), buffer.size);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    shared.leaveCurrent = static_cast<std::sig_atomic_t>(next);
+    current = static_cast<std::sig_atomic_t>(next);
 }
+
+}  // namespace
+
+void setLeaveBytes(std::string_view bytes) { fillForHandlers(shared.leave, shared.leaveCurrent, bytes); }
+
+void setResumeBytes(std::string_view bytes) { fillForHandlers(shared.resume, shared.resumeCurrent, bytes); }
 
 bool writeAll(std::string_view bytes)
 {

@@ -30,6 +30,10 @@ void closeTerminal(std::string_view leaveBytes);
 // back (cursor, colours). Short sequences only; longer ones are cut.
 void setLeaveBytes(std::string_view bytes);
 
+// What the handler writes to the terminal when the program continues after a
+// stop, once its modes are raw again (keyboard modes). Short sequences only.
+void setResumeBytes(std::string_view bytes);
+
 // Sends the bytes, in one write() where the terminal takes them all. False
 // when the terminal has gone away.
 bool writeAll(std::string_view bytes);

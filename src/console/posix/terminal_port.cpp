@@ -2,6 +2,7 @@
 
 #include "console/posix/platform_device.h"
 #include "console/posix/terminal.h"
+#include "console/posix/terminal_keys.h"
 
 namespace rur {
 
@@ -39,13 +40,16 @@ std::chrono::milliseconds PosixTerminalPort::sinceSecondBegan()
 
 void PosixTerminalPort::setLeaveBytes(std::string_view bytes) { posix::setLeaveBytes(bytes); }
 
+void PosixTerminalPort::setResumeBytes(std::string_view bytes) { posix::setResumeBytes(bytes); }
+
 void PosixTerminalPort::close(std::string_view leaveBytes) { posix::closeTerminal(leaveBytes); }
 
 std::unique_ptr<TerminalDevice> openPlatformDevice()
 {
     std::unique_ptr<TerminalPort> port = PosixTerminalPort::open();
     if (!port) return nullptr;
-    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount());
+    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount(),
+                                            posix::terminalKeys());
 }
 
 }  // namespace rur

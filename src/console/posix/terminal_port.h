@@ -24,6 +24,7 @@ public:
     LocalTime localTime() override;
     std::chrono::milliseconds sinceSecondBegan() override;
     void setLeaveBytes(std::string_view bytes) override;
+    void setResumeBytes(std::string_view bytes) override;
     void close(std::string_view leaveBytes) override;
 
 private:
