@@ -58,7 +58,11 @@ class UnderWine(unittest.TestCase):
         return tmux
 
     def finish(self, tmux):
-        """The last screen stays until a key: the program has its console alone."""
+        """The last screen stays until a key: the program has its console alone,
+        and says so where every other wait for a key does."""
+        rows = tmux.wait_for(" Taste! ", timeout=10)
+        self.assertEqual(rows[23][71:79], " Taste! ")
+        self.assertEqual(rows[23][:71].strip(), "")
         time.sleep(0.3)
         self.assertIsNone(tmux.exit_status())
         tmux.send_keys("Space")
