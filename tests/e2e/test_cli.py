@@ -154,6 +154,19 @@ class BatchMode(unittest.TestCase):
                 self.assertEqual(err.decode("utf-8"), message + "\n")
                 workspace.assert_untouched(self)
 
+    def test_a_full_standard_output_is_reported_and_the_class_files_are_complete(self):
+        top = demo_directory(self)
+        status, out, err = detached([programs.rur_s, "--convert", "daten"], cwd=top)
+        self.assertEqual((status, err), (COMPLETED, b""))
+        complete = class_files(top)
+        for name in complete:
+            os.remove(os.path.join(top, name))
+        # Under a plain sh, as a script would run it.
+        status, out, err = detached(["sh", "-c", 'exec "$0" --convert daten > /dev/full', programs.rur_s], cwd=top)
+        self.assertEqual(status, FAILED)
+        self.assertEqual(err.decode("utf-8"), f"rur-s: Standardausgabe: {DISK_FULL}\n")
+        self.assertEqual(class_files(top), complete)
+
     def test_a_refused_current_directory_names_the_class_file(self):
         command = unprivileged([programs.rur_s])
         if command is None:
