@@ -225,6 +225,35 @@ class DemoScript(unittest.TestCase):
                          sorted(f"{c}RUR.{e}" for c, _ in DEMO_CLASSES for e in ("DAK", "NAM")))
 
 
+    def script(self):
+        return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "run-demo.sh")
+
+    def test_it_tells_what_to_type_in_the_readme_s_words(self):
+        # Without a terminal rur-s ends at once; what the script said stays on its output.
+        build = os.path.dirname(os.path.abspath(programs.rur_s))
+        demo = tempfile.mkdtemp(prefix="rurs-demo-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", demo])
+        status, out, err = detached(["sh", "-c", 'exec "$0"', self.script()],
+                                    env={"RUR_BUILD_DIR": build, "RUR_DEMO_DIR": demo})
+        told = out.decode("utf-8").splitlines()[-1]
+        self.assertTrue(told.startswith("At the prompt type daten"), out)
+        readme_path = os.path.join(os.path.dirname(self.script()), "..", "README.md")
+        with open(readme_path, encoding="utf-8") as f:
+            readme = " ".join(f.read().replace("`", "").split())
+        self.assertIn(told, readme)
+
+    def test_before_a_build_it_says_which_command_builds_the_program(self):
+        empty = tempfile.mkdtemp(prefix="rurs-demo-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", empty])
+        status, out, err = detached(["sh", "-c", 'exec "$0"', self.script()],
+                                    env={"RUR_BUILD_DIR": os.path.join(empty, "build"),
+                                         "RUR_DEMO_DIR": os.path.join(empty, "demo")})
+        self.assertEqual((status, out), (1, b""))
+        self.assertIn(b"cmake --preset release && cmake --build --preset release", err)
+        self.assertNotIn(b"No such file", err)
+        self.assertEqual(os.listdir(empty), [])
+
+
 class MakeDemoDaten(unittest.TestCase):
     def test_help_and_refused_options(self):
         workdir = tempfile.mkdtemp(prefix="rurs-cli-")
