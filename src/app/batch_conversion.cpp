@@ -7,6 +7,7 @@
 #include "app/shown_text.h"
 #include "base/cp437.h"
 #include "convert/daten_location.h"
+#include "hostfs/host_errors.h"
 #include "ui/report_file_error.h"
 
 namespace rur {
@@ -78,12 +79,22 @@ public:
              << '\t' << hostName(files_, nameFile) << '\n';
         // Out before the next class: a signal may end the run once this class is whole.
         out_.flush();
+        if (!out_ && !outputFailed_) {
+            // Told once, the moment it happens; the conversion goes on, so
+            // the class files are complete all the same.
+            outputFailed_ = true;
+            const ErrorNumber error = errorNumberFor(lastStandardStreamError(), HostStep::transfer);
+            tell(errors_, "Standardausgabe: " + fileErrorText(error));
+        }
     }
+
+    bool outputFailed() const { return outputFailed_; }
 
 private:
     DosFiles& files_;
     std::ostream& out_;
     std::ostream& errors_;
+    bool outputFailed_ = false;
 };
 
 }  // namespace
@@ -123,7 +134,7 @@ ConversionOutcome runBatchConversion(ProgramState& state, DosFiles& files, Inter
         return ConversionOutcome::failed;
     }
     files.closeAll();
-    return ConversionOutcome::completed;
+    return progress.outputFailed() ? ConversionOutcome::failed : ConversionOutcome::completed;
 }
 
 }  // namespace rur

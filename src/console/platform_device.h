@@ -16,6 +16,9 @@ namespace rur {
 #ifdef _WIN32
 using PlatformDevice = Win32ConsoleDevice;
 using PlatformInterruptionHold = win32::ControlHold;
+// Started on a console of its own, the program waits for a key before the
+// window closes.
+inline bool waitsForKeyAtTheEnd(const PlatformDevice& device) { return device.waitsForKeyOnRestore(); }
 // Without a console the program still converts with --convert; both texts
 // keep to ASCII, as the console that would tell the encoding is missing.
 inline constexpr const char* noConsoleText =
@@ -24,6 +27,8 @@ inline constexpr const char* noConsoleText =
 #else
 using PlatformDevice = TerminalDevice;
 using PlatformInterruptionHold = posix::SignalHold;
+// A terminal stays when the program ends.
+inline bool waitsForKeyAtTheEnd(const PlatformDevice&) { return false; }
 inline constexpr const char* noConsoleText =
     "rur-s: braucht ein Terminal (/dev/tty), hat aber keines; ohne Bildschirm umwandeln mit rur-s --convert "
     "PFAD, Hilfe mit rur-s --help\n";
