@@ -15,6 +15,7 @@
 #include "dialog/program_state.h"
 #include "hostfs/dos_files.h"
 #include "hostfs/native/native_host.h"
+#include "ui/message_line.h"
 
 namespace {
 
@@ -37,6 +38,11 @@ int runFullScreen(rur::ProgramState& state)
 
     const rur::ConversionOutcome outcome = rur::runMainSequence(state, console, files, interruptions);
 
+    // The last wait looks like every other, so the window does not look hung.
+    if (rur::waitsForKeyAtTheEnd(*device)) {
+        rur::showKeyHint(state.colours, console);
+        console.flush();
+    }
     device->restore();
     return rur::exitStatusFor(outcome);
 }

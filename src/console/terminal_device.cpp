@@ -130,8 +130,9 @@ bool TerminalDevice::isMonochrome() { return terminal_.colours < 8; }
 
 LocalTime TerminalDevice::localTime() { return port_->localTime(); }
 
-void TerminalDevice::playTone(int, int)
+void TerminalDevice::playTone(int frequencyHz, int durationTicks)
 {
+    if (port_->playTone(frequencyHz, durationTicks)) return;
     // The terminal's bell is the one sound it has; pitch and length are its own.
     port_->write("\a");
 }

@@ -43,6 +43,10 @@ public:
     // The wall clock: the time of day, and how far into its second it is.
     virtual LocalTime localTime() = 0;
     virtual std::chrono::milliseconds sinceSecondBegan() = 0;
+    // Sounds the PC's tone itself, where the terminal has a speaker it
+    // controls (the Linux console). False elsewhere: then the terminal's
+    // bell is all there is.
+    virtual bool playTone(int /*frequencyHz*/, int /*durationTicks*/) { return false; }
     // The bytes that give the terminal back if a signal ends the program.
     virtual void setLeaveBytes(std::string_view bytes) = 0;
     // The bytes that set the terminal up again when the program continues

@@ -7,6 +7,7 @@
 #include "base/file_error_text.h"
 #include "base/shown_text.h"
 #include "convert/daten_location.h"
+#include "hostfs/host_errors.h"
 
 namespace rur {
 namespace {
@@ -68,12 +69,22 @@ public:
              << '\t' << hostName(files_, nameFile) << '\n';
         // Out before the next class: a signal may end the run once this class is whole.
         out_.flush();
+        if (!out_ && !outputFailed_) {
+            // Told once, the moment it happens; the conversion goes on, so
+            // the class files are complete all the same.
+            outputFailed_ = true;
+            const ErrorNumber error = errorNumberFor(lastStandardStreamError(), HostStep::transfer);
+            tell(errors_, "Standardausgabe: " + fileErrorText(error));
+        }
     }
+
+    bool outputFailed() const { return outputFailed_; }
 
 private:
     DosFiles& files_;
     std::ostream& out_;
     std::ostream& errors_;
+    bool outputFailed_ = false;
 };
 
 }  // namespace
@@ -113,7 +124,7 @@ ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& last
         return ConversionOutcome::failed;
     }
     files.closeAll();
-    return ConversionOutcome::completed;
+    return progress.outputFailed() ? ConversionOutcome::failed : ConversionOutcome::completed;
 }
 
 }  // namespace rur

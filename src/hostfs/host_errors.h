@@ -34,6 +34,10 @@ std::span<const HostErrorMapping> hostErrorTable();
 // of the file is missing too.
 ErrorNumber errorNumberFor(int hostError, HostStep step);
 
+// The host's code for why the C library's last write or flush failed, as
+// for standard output: errno on POSIX, the system's own code on Windows.
+int lastStandardStreamError();
+
 // The codes of this platform's host for the failures that the in-memory
 // host gives of itself, so that it speaks the platform's language.
 struct PlatformErrors {

@@ -36,13 +36,22 @@ void showMessage(ScreenState& state, TextConsole& console, std::string_view text
     // Keep an overlong text on its row.
     padded.resize(std::min(padded.size(), static_cast<std::size_t>(screenColumns - 1)));
     console.write(padded);
-    drawAt(console, layout::messageRow, layout::keyHintColumn, " Taste! ");
-    useTextColours(state.colours, console);
+    showKeyHint(state.colours, console);
 
     const Key key = waitForKey(state.colours, console);
     // An extended key starts with code 0, so only a plain ESC counts.
     if (!key.extended && key.code == keys::escape) state.abortRequested = true;
     clearMessageLine(console);
+}
+
+void showKeyHint(const ColourScheme& colours, TextConsole& console)
+{
+    const int row = console.cursorRow();
+    const int column = console.cursorColumn();
+    useMessageColours(colours, console);
+    drawAt(console, layout::messageRow, layout::keyHintColumn, " Taste! ");
+    useTextColours(colours, console);
+    console.moveCursor(row, column);
 }
 
 void updateStatusIndicators(const ColourScheme& colours, TextConsole& console, int timeWidth)

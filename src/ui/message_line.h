@@ -14,6 +14,11 @@ namespace rur {
 // is consumed. Afterwards row 24 is blank and the whole screen scrolls.
 void showMessage(ScreenState& state, TextConsole& console, std::string_view text);
 
+// " Taste! " at the right end of row 24 in the message colours, where every
+// message shows it, for a wait that has no message of its own. The cursor
+// stays where it was; the colours in force are normal text.
+void showKeyHint(const ColourScheme& colours, TextConsole& console);
+
 // The clock and the lock-key letters S, N, C on row 21. The cursor goes back
 // where it was, hidden; the colours in force are normal text.
 void updateStatusIndicators(const ColourScheme& colours, TextConsole& console, int timeWidth);

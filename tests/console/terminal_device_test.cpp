@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/fake_terminal_port.h"
 
@@ -66,6 +68,21 @@ TEST_F(TerminalDeviceTest, AKeyWaitSleepsUntilTheNextSecondTheEscPauseOrTheLockP
         ASSERT_EQ(port->waits.size(), 1u);
         EXPECT_EQ(port->waits.back(), c.timeout);
     }
+}
+
+TEST_F(TerminalDeviceTest, TheToneSoundsOnTheTerminalsSpeakerWhereItHasOneElseTheBellRings)
+{
+    port->output.clear();
+    device->playTone(100, 4);
+    EXPECT_EQ(port->output, "\a");
+    EXPECT_TRUE(port->tones.empty());
+
+    open();
+    port->speaker = true;
+    port->output.clear();
+    device->playTone(100, 4);
+    EXPECT_EQ(port->output, "");
+    EXPECT_EQ(port->tones, (std::vector<std::pair<int, int>>{{100, 4}}));
 }
 
 TEST_F(TerminalDeviceTest, TheWaitEndsWithTheSecondAndTheClockShowsIt)

@@ -143,6 +143,19 @@ class BatchMode(unittest.TestCase):
                 self.assertEqual(err.decode("utf-8"), message + "\n")
                 workspace.assert_untouched(self)
 
+    def test_a_full_standard_output_is_reported_and_the_class_files_are_complete(self):
+        top = demo_directory(self)
+        status, out, err = detached([programs.rur_s, "--convert", "daten"], cwd=top)
+        self.assertEqual((status, err), (COMPLETED, b""))
+        complete = class_files(top)
+        for name in complete:
+            os.remove(os.path.join(top, name))
+        # Under a plain sh, as a script would run it.
+        status, out, err = detached(["sh", "-c", 'exec "$0" --convert daten > /dev/full', programs.rur_s], cwd=top)
+        self.assertEqual(status, FAILED)
+        self.assertEqual(err.decode("utf-8"), f"rur-s: Standardausgabe: {DISK_FULL}\n")
+        self.assertEqual(class_files(top), complete)
+
     def test_a_refused_current_directory_names_the_class_file(self):
         command = unprivileged([programs.rur_s])
         if command is None:
@@ -199,6 +212,35 @@ class DemoScript(unittest.TestCase):
         self.assertTrue(any(COMPLETION in row for row in tmux.screen()))
         self.assertEqual(sorted(n for n in os.listdir(demo) if "RUR." in n),
                          sorted(f"{c}RUR.{e}" for c, _ in DEMO_CLASSES for e in ("DAK", "NAM")))
+
+
+    def script(self):
+        return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "run-demo.sh")
+
+    def test_it_tells_what_to_type_in_the_readme_s_words(self):
+        # Without a terminal rur-s ends at once; what the script said stays on its output.
+        build = os.path.dirname(os.path.abspath(programs.rur_s))
+        demo = tempfile.mkdtemp(prefix="rurs-demo-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", demo])
+        status, out, err = detached(["sh", "-c", 'exec "$0"', self.script()],
+                                    env={"RUR_BUILD_DIR": build, "RUR_DEMO_DIR": demo})
+        told = out.decode("utf-8").splitlines()[-1]
+        self.assertTrue(told.startswith("At the prompt type daten"), out)
+        readme_path = os.path.join(os.path.dirname(self.script()), "..", "README.md")
+        with open(readme_path, encoding="utf-8") as f:
+            readme = " ".join(f.read().replace("`", "").split())
+        self.assertIn(told, readme)
+
+    def test_before_a_build_it_says_which_command_builds_the_program(self):
+        empty = tempfile.mkdtemp(prefix="rurs-demo-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", empty])
+        status, out, err = detached(["sh", "-c", 'exec "$0"', self.script()],
+                                    env={"RUR_BUILD_DIR": os.path.join(empty, "build"),
+                                         "RUR_DEMO_DIR": os.path.join(empty, "demo")})
+        self.assertEqual((status, out), (1, b""))
+        self.assertIn(b"cmake --preset release && cmake --build --preset release", err)
+        self.assertNotIn(b"No such file", err)
+        self.assertEqual(os.listdir(empty), [])
 
 
 class MakeDemoDaten(unittest.TestCase):

@@ -56,7 +56,11 @@ class UnderWine(unittest.TestCase):
         return tmux
 
     def finish(self, tmux):
-        """The last screen stays until a key: the program has its console alone."""
+        """The last screen stays until a key: the program has its console alone,
+        and says so where every other wait for a key does."""
+        rows = tmux.wait_for(" Taste! ", timeout=10)
+        self.assertEqual(rows[23][71:79], " Taste! ")
+        self.assertEqual(rows[23][:71].strip(), "")
         time.sleep(0.3)
         self.assertIsNone(tmux.exit_status())
         tmux.send_keys("Space")
@@ -255,9 +259,10 @@ def main():
     parser.add_argument("--wine", default="wine")
     parser.add_argument("--linux-rur-s", dest="linux_rur_s")
     arguments, rest = parser.parse_known_args()
-    windows.wine = arguments.wine
+    # Paths relative to where the script is started; a bare name is looked up on the PATH.
+    windows.wine = os.path.abspath(arguments.wine) if os.sep in arguments.wine else arguments.wine
     if arguments.linux_rur_s and os.access(arguments.linux_rur_s, os.X_OK):
-        windows.linux_rur_s = arguments.linux_rur_s
+        windows.linux_rur_s = os.path.abspath(arguments.linux_rur_s)
     sys.argv = [sys.argv[0]] + rest
     if shutil.which(windows.wine) is None and not os.access(windows.wine, os.X_OK):
         print("wine is not installed; skipped")

@@ -1,23 +1,37 @@
-# Installs the build into a fresh prefix and checks that the program, its
-# manual page and the README land where the packages expect them.
+# Installs the build into a fresh prefix and checks that the program and
+# its documents land where the packages expect them, and nothing else.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE result
                 OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(file bin/rur-s share/man/man1/rur-s.1 share/doc/rur-s/README.md)
+set(expected bin/rur-s share/man/man1/rur-s.1.gz share/doc/rur-s/README.md share/doc/rur-s/ANLEITUNG.md
+    share/doc/rur-s/copyright share/doc/rur-s/changelog.gz share/doc/rur-s/examples/daten/DATEN)
+foreach(file IN LISTS expected)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The licence as Debian's machine-readable copyright file gives it.
+file(READ ${PREFIX}/share/doc/rur-s/copyright copyright)
+if(NOT copyright MATCHES "\nCopyright: 2026 the rur-s authors\nLicense: Expat\n\nLicense: Expat\n Permission is hereby granted")
+  message(FATAL_ERROR "the copyright file does not name the licence and its holders:\n${copyright}")
+endif()
+# The demo DATEN converts: its class directory and the classes of the demo.
+file(SIZE ${PREFIX}/share/doc/rur-s/examples/daten/DATEN daten_size)
+math(EXPR records "${daten_size} / 255")
+if(records LESS 50)
+  message(FATAL_ERROR "the demo DATEN has ${daten_size} bytes, less than its class directory")
+endif()
 execute_process(COMMAND ${PREFIX}/bin/rur-s --version OUTPUT_VARIABLE version RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT version MATCHES "^rur-s [0-9.]+\nLizenz: MIT \\(siehe LICENSE\\)\n$")
   message(FATAL_ERROR "the installed rur-s --version said '${version}' (${result})")
 endif()
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
-list(LENGTH installed count)
-if(NOT count EQUAL 3)
-  message(FATAL_ERROR "more than the three files installed: ${installed}")
+list(SORT installed)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
 file(REMOVE_RECURSE ${PREFIX})

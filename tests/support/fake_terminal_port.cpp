@@ -21,6 +21,13 @@ void FakeTerminalPort::advance(std::chrono::microseconds by)
     }
 }
 
+bool FakeTerminalPort::playTone(int frequencyHz, int durationTicks)
+{
+    if (!speaker) return false;
+    tones.emplace_back(frequencyHz, durationTicks);
+    return true;
+}
+
 bool FakeTerminalPort::write(std::string_view bytes)
 {
     if (gone) return false;

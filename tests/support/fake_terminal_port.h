@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/terminal_port.h"
@@ -37,6 +38,8 @@ public:
     std::string resumeBytes;
     bool closed = false;
     bool announceClose = false;  // closing says so on stderr
+    bool speaker = false;        // the port sounds tones itself
+    std::vector<std::pair<int, int>> tones;  // frequency, ticks
 
     bool write(std::string_view bytes) override;
     bool readAvailable(std::string& bytes) override;
@@ -47,6 +50,7 @@ public:
     Clock::time_point now() override { return Clock::time_point{} + clock; }
     LocalTime localTime() override;
     milliseconds sinceSecondBegan() override;
+    bool playTone(int frequencyHz, int durationTicks) override;
     void setLeaveBytes(std::string_view bytes) override { leaveBytes = bytes; }
     void setResumeBytes(std::string_view bytes) override { resumeBytes = bytes; }
     void close(std::string_view leaveBytes) override;

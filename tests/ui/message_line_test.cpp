@@ -62,6 +62,33 @@ TEST_F(MessageLineTest, MessageStandsOnRow24InMessageColoursWhileItWaits)
     }
 }
 
+TEST_F(MessageLineTest, KeyHintAloneStandsWhereEveryMessageShowsIt)
+{
+    state.colours.messageFg = 13;
+    state.colours.messageBg = 4;
+    state.colours.inverseBg = 3;
+    for (const bool monochrome : {false, true}) {
+        SCOPED_TRACE(monochrome ? "monochrome" : "colour");
+        state.colours.monochrome = monochrome;
+        clearScreen();
+        console.moveCursor(23, 1);
+
+        showKeyHint(state.colours, console);
+        console.flush();
+
+        const ScreenBuffer& seen = device.lastPresented;
+        EXPECT_EQ(rowText(seen, 24), std::string(71, ' ') + " Taste! " + " ");
+        const std::uint8_t hint = monochrome ? attributeOf(0, 3) : attributeOf(13, 4);
+        for (int column = 1; column <= screenColumns; ++column) {
+            const bool inHint = column >= 72 && column <= 79;
+            EXPECT_EQ(seen.at(24, column).attribute, inHint ? hint : normal()) << "column " << column;
+        }
+        EXPECT_EQ(seen.cursorRow, 23);
+        EXPECT_EQ(seen.cursorColumn, 1);
+        EXPECT_EQ(console.attributeInForce(), normal());
+    }
+}
+
 TEST_F(MessageLineTest, AnyKeyEndsTheWaitAndOnlyPlainEscRequestsTheAbort)
 {
     struct Case {

@@ -14,6 +14,9 @@ namespace rur {
 using PlatformDevice = TerminalDevice;
 using PlatformInterruptionHold = posix::SignalHold;
 
+// A terminal stays when the program ends.
+inline bool waitsForKeyAtTheEnd(const PlatformDevice&) { return false; }
+
 // The controlling terminal; empty when the process has none.
 std::unique_ptr<TerminalDevice> openPlatformDevice();
 

@@ -15,10 +15,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#ifdef __linux__
-#include <linux/kd.h>
-#endif
-
 namespace rur::posix {
 namespace {
 
@@ -332,20 +328,7 @@ bool localeIsUtf8()
     return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-std::optional<std::uint8_t> keyboardLocks()
-{
-#ifdef __linux__
-    char flags = 0;
-    if (shared.fd < 0 || ::ioctl(shared.fd, KDGKBLED, &flags) != 0) return std::nullopt;
-    std::uint8_t locks = 0;
-    if ((flags & K_SCROLLLOCK) != 0) locks |= lockbits::scrollLock;
-    if ((flags & K_NUMLOCK) != 0) locks |= lockbits::numLock;
-    if ((flags & K_CAPSLOCK) != 0) locks |= lockbits::capsLock;
-    return locks;
-#else
-    return std::nullopt;
-#endif
-}
+int terminalDescriptor() { return shared.fd; }
 
 LocalTime localTime()
 {

@@ -55,9 +55,9 @@ TerminalSize terminalSize();
 // The locale's character set is UTF-8.
 bool localeIsUtf8();
 
-// The lock keys as the PC keyboard flag byte, where the terminal can tell
-// (the Linux console); nothing elsewhere.
-std::optional<std::uint8_t> keyboardLocks();
+// The open terminal's file descriptor (-1 when none), for the controls of
+// the Linux console (posix_linux_console.h).
+int terminalDescriptor();
 
 // The colours the terminal has, as terminfo knows it for $TERM; 8 when the
 // terminal type is unknown, below 8 (also -1) for a monochrome one.

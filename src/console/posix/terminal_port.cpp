@@ -1,5 +1,6 @@
 #include "console/posix/terminal_port.h"
 
+#include "console/posix/linux_console.h"
 #include "console/posix/platform_device.h"
 #include "console/posix/terminal.h"
 #include "console/posix/terminal_keys.h"
@@ -9,12 +10,25 @@ namespace rur {
 std::unique_ptr<PosixTerminalPort> PosixTerminalPort::open()
 {
     if (!posix::openTerminal()) return nullptr;
-    return std::unique_ptr<PosixTerminalPort>(new PosixTerminalPort());
+    std::unique_ptr<PosixTerminalPort> port(new PosixTerminalPort());
+    port->consoleControls_ = posix::openConsoleControls(posix::terminalDescriptor());
+    if (port->consoleControls_) port->console_.emplace(*port->consoleControls_);
+    return port;
 }
 
-bool PosixTerminalPort::write(std::string_view bytes) { return posix::writeAll(bytes); }
+bool PosixTerminalPort::write(std::string_view bytes)
+{
+    if (console_) return posix::writeToConsole(posix::terminalDescriptor(), bytes, *console_);
+    return posix::writeAll(bytes);
+}
 
-bool PosixTerminalPort::readAvailable(std::string& bytes) { return posix::readAvailable(bytes); }
+bool PosixTerminalPort::readAvailable(std::string& bytes)
+{
+    const std::size_t before = bytes.size();
+    const bool open = posix::readAvailable(bytes);
+    if (console_) console_->translateInput(bytes, before);
+    return open;
+}
 
 bool PosixTerminalPort::waitForInput(std::chrono::milliseconds timeout)
 {
@@ -25,7 +39,16 @@ TerminalSize PosixTerminalPort::size() { return posix::terminalSize(); }
 
 bool PosixTerminalPort::takeRedrawRequest() { return posix::takeRedrawRequest(); }
 
-std::optional<std::uint8_t> PosixTerminalPort::lockKeys() { return posix::keyboardLocks(); }
+std::optional<std::uint8_t> PosixTerminalPort::lockKeys()
+{
+    if (!console_) return std::nullopt;
+    return console_->lockKeys();
+}
+
+bool PosixTerminalPort::playTone(int frequencyHz, int durationTicks)
+{
+    return console_ && console_->playTone(frequencyHz, durationTicks);
+}
 
 TerminalPort::Clock::time_point PosixTerminalPort::now() { return Clock::now(); }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "console/linux_console.h"
 #include "console/terminal_port.h"
 
 namespace rur {
@@ -20,6 +22,7 @@ public:
     TerminalSize size() override;
     bool takeRedrawRequest() override;
     std::optional<std::uint8_t> lockKeys() override;
+    bool playTone(int frequencyHz, int durationTicks) override;
     Clock::time_point now() override;
     LocalTime localTime() override;
     std::chrono::milliseconds sinceSecondBegan() override;
@@ -29,6 +32,10 @@ public:
 
 private:
     PosixTerminalPort() = default;
+
+    // On the Linux console only: its keyboard, hold and speaker.
+    std::unique_ptr<ConsoleControls> consoleControls_;
+    std::optional<LinuxConsole> console_;
 };
 
 }  // namespace rur

@@ -198,6 +198,11 @@ void Win32ConsoleDevice::restore()
     }
 }
 
+bool Win32ConsoleDevice::waitsForKeyOnRestore() const
+{
+    return console_->open && console_->aloneOnConsole();
+}
+
 void Win32ConsoleDevice::drawTooSmall()
 {
     if (tooSmallShown_) return;

@@ -26,6 +26,8 @@ public:
     // of its own (a double click), the program first waits for a key, so
     // the window does not close before the user has read the last screen.
     void restore();
+    // Whether restore() waits for a key: the program is alone on its console.
+    bool waitsForKeyOnRestore() const;
 
     void present(const ScreenBuffer& screen) override;
     // At most one frame every 1/30 s between key polls.

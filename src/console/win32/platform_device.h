@@ -14,6 +14,10 @@ namespace rur {
 using PlatformDevice = Win32ConsoleDevice;
 using PlatformInterruptionHold = win32::ControlHold;
 
+// Started on a console of its own, the program waits for a key before the
+// window closes.
+inline bool waitsForKeyAtTheEnd(const PlatformDevice& device) { return device.waitsForKeyOnRestore(); }
+
 inline std::unique_ptr<Win32ConsoleDevice> openPlatformDevice() { return Win32ConsoleDevice::open(); }
 
 // Without a console the program still converts with --convert; both texts

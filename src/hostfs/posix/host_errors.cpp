@@ -51,6 +51,11 @@ ErrorNumber errorNumberFor(int hostError, HostStep step)
     return errorNumberIn(table, hostError, step);
 }
 
+int lastStandardStreamError()
+{
+    return errno;
+}
+
 const PlatformErrors& platformErrors()
 {
     static constexpr PlatformErrors errors{ENOENT, ENOTDIR, EISDIR, EACCES, EBADF, ENOSPC};

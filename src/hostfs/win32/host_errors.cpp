@@ -7,6 +7,8 @@
 #endif
 #include <windows.h>
 
+#include <cstdlib>
+
 // On Windows the host's error codes are those of GetLastError.
 namespace rur {
 
@@ -18,6 +20,12 @@ std::span<const HostErrorMapping> hostErrorTable()
 ErrorNumber errorNumberFor(int hostError, HostStep step)
 {
     return errorNumberForWindowsError(hostError, step);
+}
+
+int lastStandardStreamError()
+{
+    // The C runtime keeps the system's code of its failed write beside errno.
+    return static_cast<int>(_doserrno);
 }
 
 const PlatformErrors& platformErrors()

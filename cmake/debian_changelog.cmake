@@ -1,0 +1,58 @@
+# Writes CHANGELOG.md as a Debian changelog, the changelog.gz a package
+# made by the program's own authors carries (cmake -P, with IN, OUT,
+# PACKAGE and MAINTAINER). Each "## VERSION (YYYY-MM-DD)" heading starts an
+# entry; a paragraph or a "- " item becomes one "  * " item of it, with its
+# following lines kept as they are, indented to the item's text.
+file(STRINGS ${IN} lines ENCODING UTF-8)
+
+# "Fri, 25 Dec 2026 00:00:00 +0000" for 2026-12-25: the weekday by
+# Sakamoto's method.
+function(rfc_date year month day out)
+  math(EXPR m "1${month} - 100")
+  math(EXPR d "1${day} - 100")
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${m} - 1")
+  list(GET offsets ${index} offset)
+  set(y ${year})
+  if(m LESS 3)
+    math(EXPR y "${year} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${d}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday_name)
+  list(GET months ${index} month_name)
+  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+set(text "")
+set(trailer "")
+set(in_item FALSE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+    string(APPEND text "${trailer}${PACKAGE} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
+    rfc_date(${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} date)
+    set(trailer "\n -- ${MAINTAINER}  ${date}\n\n")
+    set(in_item FALSE)
+  elseif(line MATCHES "^##")
+    message(FATAL_ERROR "${IN}: a version's heading is \"## VERSION (YYYY-MM-DD)\", not \"${line}\"")
+  elseif(trailer STREQUAL "" OR line MATCHES "^#")
+    # The title, before the first version.
+  elseif(line STREQUAL "")
+    set(in_item FALSE)
+  elseif(line MATCHES "^- (.*)$")
+    string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+    set(in_item TRUE)
+  elseif(in_item)
+    string(STRIP "${line}" rest)
+    string(APPEND text "    ${rest}\n")
+  else()
+    string(APPEND text "  * ${line}\n")
+    set(in_item TRUE)
+  endif()
+endforeach()
+if(trailer STREQUAL "")
+  message(FATAL_ERROR "${IN} has no version heading \"## VERSION (YYYY-MM-DD)\"")
+endif()
+string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+file(WRITE ${OUT} "${text}${trailer}")
