@@ -146,15 +146,6 @@ std::optional<HostPathPlan> planHostPath(std::string_view dosPath, const std::op
     return plan;
 }
 
-std::string spelledPath(const HostPathPlan& plan)
-{
-    std::string path = plan.base;
-    for (const std::string& component : plan.components) path = joined(path, component);
-    if (path.empty()) return ".";
-    if (plan.trailingSeparator && !plan.components.empty()) path += '/';
-    return path;
-}
-
 bool sameNameIgnoringCase(std::string_view left, std::string_view right)
 {
     return folded(left) == folded(right);

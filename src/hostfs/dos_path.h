@@ -26,9 +26,6 @@ struct HostPathPlan {
 // Empty text and control bytes are no file name: nullopt.
 std::optional<HostPathPlan> planHostPath(std::string_view dosPath, const std::optional<std::string>& home);
 
-// The plan written out as typed, without looking at the disk.
-std::string spelledPath(const HostPathPlan& plan);
-
 // Equal apart from the case of ASCII letters and of the umlauts Ä Ö Ü.
 bool sameNameIgnoringCase(std::string_view left, std::string_view right);
 

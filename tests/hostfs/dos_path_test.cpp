@@ -42,18 +42,21 @@ TEST(DosPath, TypedPathsAreSpelledForTheHost)
         {"1:X", "1:X"},
         {"FARBEN.DAT", "FARBEN.DAT"},
     };
+    // On an empty disk every name stays as typed.
+    host::MemoryHost memory;
+    memory.setHomeDirectory(home);
     for (const Spelling& c : cases) {
-        const auto plan = planHostPath(c.typed, home);
-        ASSERT_TRUE(plan) << c.typed;
-        EXPECT_EQ(spelledPath(*plan), c.host) << c.typed;
+        const MappedPath mapped = mapDosPath(memory, c.typed);
+        EXPECT_EQ(mapped.error, err::none) << c.typed;
+        EXPECT_EQ(mapped.hostPath, c.host) << c.typed;
     }
 }
 
 TEST(DosPath, WithoutAHomeDirectoryTheTildeIsAName)
 {
-    const auto plan = planHostPath("~\\RUR", std::nullopt);
-    ASSERT_TRUE(plan);
-    EXPECT_EQ(spelledPath(*plan), "~/RUR");
+    host::MemoryHost memory;
+    memory.setHomeDirectory(std::nullopt);
+    EXPECT_EQ(mapDosPath(memory, "~\\RUR").hostPath, "~/RUR");
 }
 
 TEST(DosPath, EmptyTextAndControlBytesNameNoFile)
