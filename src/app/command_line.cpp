@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "base/shown_text.h"
+#include "app/native/help_texts.h"
 #include "base/version.h"
 
 namespace rur {
@@ -77,17 +78,6 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments)
 
 namespace {
 
-#ifdef _WIN32
-// The console window is what a Windows user calls it.
-constexpr std::string_view inTheScreen = "in der Konsole";
-constexpr std::string_view noScreen = "es gab keine Konsole";
-constexpr std::string_view licenceFile = "LICENSE.TXT";
-#else
-constexpr std::string_view inTheScreen = "im Terminal";
-constexpr std::string_view noScreen = "es gab kein Terminal";
-constexpr std::string_view licenceFile = "LICENSE";
-#endif
-
 struct StatusLine {
     std::string_view status;
     std::string meaning;  // continuation lines start with '\n'
@@ -127,23 +117,14 @@ std::string helpText()
         "wird nur gelesen. Ein Klassenname mit einem Zeichen, das in Dateinamen nicht\n"
         "stehen darf, hält die Umwandlung mit \"Unzulässiger Dateiname!\" an.\n"
         "\n";
-    text += "Ohne Option läuft rur-s als Vollbildprogramm " + std::string(inTheScreen) +
+    text += "Ohne Option läuft rur-s als Vollbildprogramm " + std::string(help::inTheScreen) +
             " und fragt nach dem\n"
             "Pfad von DATEN.\n"
             "\n"
             "Optionen:\n"
             "  --convert PFAD  ohne Bildschirm umwandeln. PFAD wie im Dialog: das\n"
             "                  Verzeichnis, in dem DATEN liegt, oder die Datei DATEN\n"
-#ifdef _WIN32
-            "                  selbst; \\ und / trennen, Laufwerksbuchstaben gelten wie\n"
-            "                  unter DOS (C:\\RUR, A:), Groß- und Kleinschreibung sind\n"
-            "                  gleich.\n"
-#else
-            "                  selbst; \\ und / trennen, ein Laufwerksbuchstabe fällt weg\n"
-            "                  (C:\\RUR ist /RUR). Ein Name gilt so, wie er dasteht; gibt\n"
-            "                  es ihn so nicht, gilt der eine, der sich nur in Groß- und\n"
-            "                  Kleinschreibung unterscheidet (mehrere: Fehler).\n"
-#endif
+            + std::string(help::pathRules) +
             "                  Je Klasse eine Zeile auf der Standardausgabe: Klasse,\n"
             "                  Schülerzahl und die beiden Dateinamen, durch Tabulatoren\n"
             "                  getrennt. Hinweise und Fehler auf der Standardfehlerausgabe.\n"
@@ -156,39 +137,23 @@ std::string helpText()
             "Meldungen, 4 Hintergrund der Hilfezeile, 5 Hintergrund der Meldungen (auch\n"
             "Schrift des Schriftzugs). Vorgabe 14,10,12,7,0; zum Beispiel 15,11,14,3,4\n"
             "(weiße Schrift, gelbe Meldungen auf Rot). Die Farben 0 bis 15 sind die des\n"
-#ifdef _WIN32
-            "PC; eine Schrift von 16 bis 31 ist die um 16 kleinere (blinkt hier nicht).\n"
-#else
-            "PC; eine Schrift von 16 bis 31 ist die um 16 kleinere, blinkend. Auf einem\n"
-            "einfarbigen Terminal ist die Schrift immer 7.\n"
-            "\n"
-            "ESCDELAY: wie viele Millisekunden nach ESC auf den Rest einer Tastenfolge\n"
-            "gewartet wird (Vorgabe 25).\n"
-#endif
+            + std::string(help::colourNotes) +
             "\n"
             "Rückgabewert:\n";
     text += statusTable({
         {"0", "die Umwandlung lief bis zum Ende (auch nach ESC in der Liste)"},
-        {"1", "sie endete mit einer Fehlermeldung, oder es gab keine Klasse,\noder " + std::string(noScreen)},
+        {"1", "sie endete mit einer Fehlermeldung, oder es gab keine Klasse,\noder " + std::string(help::noScreen)},
         {"2", "falscher Aufruf"},
         {"3", "vor Beginn der Umwandlung abgebrochen (ESC)"},
-#ifdef _WIN32
-        {"0xC000013A", "mit Strg+C, Strg+Untbr oder Schließen des Fensters beendet"},
-#else
-        {"128+n", "durch das Signal n beendet"},
-#endif
+        {help::interruptedStatus, std::string(help::interruptedMeaning)},
     });
-#ifdef _WIN32
-    text += "\nMehr in LIESMICH.TXT neben rur-s.exe.\n";
-#else
-    text += "\nMehr in der Handbuchseite: man rur-s\n";
-#endif
+    text += help::moreHelp;
     return text;
 }
 
 std::string versionLine()
 {
-    return "rur-s " + std::string(programVersion) + "\nLizenz: MIT (siehe " + std::string(licenceFile) + ")\n";
+    return "rur-s " + std::string(programVersion) + "\nLizenz: MIT (siehe " + std::string(help::licenceFile) + ")\n";
 }
 
 std::string usageErrorText(const CommandLine& commandLine)
