@@ -164,10 +164,12 @@ class TerminalGoesAway(unittest.TestCase):
         return traced
 
     def assert_ends_within_a_second(self, traced):
-        deadline = time.monotonic() + 1.0
+        # The program itself ends at once; a sanitizer build's leak check at
+        # exit takes about a second of CPU, more on a loaded machine.
+        deadline = time.monotonic() + 3.0
         while not process_ended(traced.pid):
             if time.monotonic() > deadline:
-                self.fail(f"rur-s still there after 1 s, {cpu_seconds(traced.pid):.2f} s of CPU used")
+                self.fail(f"rur-s still there after 3 s, {cpu_seconds(traced.pid):.2f} s of CPU used")
             time.sleep(0.02)
 
     def test_sighup_while_waiting(self):
