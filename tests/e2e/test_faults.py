@@ -134,11 +134,13 @@ class TerminalGoesAway(unittest.TestCase):
             traced.tmux.wait_for(NOT_FOUND)
         return traced
 
-    def assert_ends_within_a_second(self, traced):
-        deadline = time.monotonic() + 1.0
+    def assert_ends_soon(self, traced):
+        # The program itself ends at once; a sanitizer build's leak check at
+        # exit takes about a second of CPU, more on a loaded machine.
+        deadline = time.monotonic() + 3.0
         while not process_ended(traced.pid):
             if time.monotonic() > deadline:
-                self.fail(f"rur-s still there after 1 s, {cpu_seconds(traced.pid):.2f} s of CPU used")
+                self.fail(f"rur-s still there after 3 s, {cpu_seconds(traced.pid):.2f} s of CPU used")
             time.sleep(0.02)
 
     def test_sighup_while_waiting(self):
@@ -146,7 +148,7 @@ class TerminalGoesAway(unittest.TestCase):
             with self.subTest(where):
                 traced = self.start_waiting(where)
                 os.kill(traced.pid, 1)
-                self.assert_ends_within_a_second(traced)
+                self.assert_ends_soon(traced)
                 self.assertEqual(traced.status(self, 1.0), 128 + 1)
 
     def test_terminal_closed_while_waiting(self):
@@ -154,7 +156,7 @@ class TerminalGoesAway(unittest.TestCase):
             with self.subTest(where):
                 traced = self.start_waiting(where)
                 traced.tmux.kill()
-                self.assert_ends_within_a_second(traced)
+                self.assert_ends_soon(traced)
 
     def test_end_of_input_with_hangup_ignored(self):
         # No signal comes: the program must see the terminal's end itself.
@@ -162,7 +164,7 @@ class TerminalGoesAway(unittest.TestCase):
             with self.subTest(where):
                 traced = self.start_waiting(where, ignore_hangup=True)
                 traced.tmux.kill()
-                self.assert_ends_within_a_second(traced)
+                self.assert_ends_soon(traced)
                 self.assertEqual(traced.status(self, 1.0), 1)
 
 
