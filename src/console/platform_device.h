@@ -8,6 +8,7 @@
 #include "console/win32_console_device.h"
 #else
 #include "console/posix_interruption_hold.h"
+#include "console/posix_signal_sets.h"
 #include "console/terminal_device.h"
 #endif
 
@@ -16,6 +17,7 @@ namespace rur {
 #ifdef _WIN32
 using PlatformDevice = Win32ConsoleDevice;
 using PlatformInterruptionHold = win32::ControlHold;
+inline void preparePlatformProcess() {}
 // Without a console the program still converts with --convert; both texts
 // keep to ASCII, as the console that would tell the encoding is missing.
 inline constexpr const char* noConsoleText =
@@ -24,6 +26,9 @@ inline constexpr const char* noConsoleText =
 #else
 using PlatformDevice = TerminalDevice;
 using PlatformInterruptionHold = posix::SignalHold;
+// Before the terminal's handlers are installed, which leave an ignored signal
+// ignored: a file-size limit makes a write fail, never ends the program.
+inline void preparePlatformProcess() { posix::ignoreFileSizeSignal(); }
 inline constexpr const char* noConsoleText =
     "rur-s: braucht ein Terminal (/dev/tty), hat aber keines; ohne Bildschirm umwandeln mit rur-s --convert "
     "PFAD, Hilfe mit rur-s --help\n";

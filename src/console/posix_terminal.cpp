@@ -1,5 +1,7 @@
 #include "console/posix_terminal.h"
 
+#include "console/posix_signal_sets.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -32,53 +34,9 @@ struct LeaveBuffer {
     std::size_t size = 0;
 };
 
-// Every catchable signal whose default ends the process: the user's (Ctrl+C,
-// kill, hang-up), timers and limits, the real-time signals, and the
-// program's own faults as a last resort, so that none of them leaves the
-// terminal raw.
-constexpr std::array namedTerminatingSignals = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,   SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-    SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGSYS,  SIGTRAP,
-#ifdef SIGIO
-    SIGIO,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGEMT
-    SIGEMT,
-#endif
-#ifdef SIGLOST
-    SIGLOST,
-#endif
-};
 constexpr std::array otherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 
-#ifdef NSIG
-constexpr int signalLimit = NSIG;
-#else
-constexpr int signalLimit = 65;
-#endif
-
-bool isRealTime(int signalNumber)
-{
-#ifdef SIGRTMIN
-    return signalNumber >= SIGRTMIN && signalNumber <= SIGRTMAX;
-#else
-    (void)signalNumber;
-    return false;
-#endif
-}
-
-bool isTerminating(int signalNumber)
-{
-    return isRealTime(signalNumber) ||
-           std::find(namedTerminatingSignals.begin(), namedTerminatingSignals.end(), signalNumber) !=
-               namedTerminatingSignals.end();
-}
+bool isTerminating(int signalNumber) { return endsTheProcess(signalNumber); }
 
 bool isHandled(int signalNumber)
 {
