@@ -226,6 +226,25 @@ bool writeAll(std::string_view bytes)
     return true;
 }
 
+std::optional<std::size_t> writeAvailable(std::string_view bytes)
+{
+    if (shared.fd < 0) return std::nullopt;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written = ::write(shared.fd, bytes.data() + sent, bytes.size() - sent);
+        if (written > 0) {
+            sent += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return sent;
+}
+
 bool readAvailable(std::string& bytes)
 {
     if (shared.fd < 0) return false;

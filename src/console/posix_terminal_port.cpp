@@ -12,6 +12,11 @@ std::unique_ptr<PosixTerminalPort> PosixTerminalPort::open()
 
 bool PosixTerminalPort::write(std::string_view bytes) { return posix::writeAll(bytes); }
 
+std::optional<std::size_t> PosixTerminalPort::writeAvailable(std::string_view bytes)
+{
+    return posix::writeAvailable(bytes);
+}
+
 bool PosixTerminalPort::readAvailable(std::string& bytes) { return posix::readAvailable(bytes); }
 
 bool PosixTerminalPort::waitForInput(std::chrono::milliseconds timeout)

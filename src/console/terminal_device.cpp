@@ -45,6 +45,7 @@ void TerminalDevice::restore()
 {
     if (!open_) return;
     open_ = false;
+    flush();
     port_->close(renderer_.leave());
 }
 
@@ -60,15 +61,47 @@ void TerminalDevice::present(const ScreenBuffer& screen)
         terminal_ = withSize(terminal_, port_->size());
         renderer_.invalidate();
     }
-    const std::string bytes = renderer_.render(screen, terminal_);
     lastPresent_ = port_->now();
-    if (bytes.empty() || gone_) return;
-    // The screen is shown also while a class's files are written: end only
-    // at the next key poll or wait, which come between classes.
-    if (!port_->write(bytes)) {
+    if (gone_) return;
+    if (!unsent_.empty()) {
+        send({});
+        if (!unsent_.empty()) {
+            leftOut_ = screen;  // the terminal is behind: this frame waits
+            return;
+        }
+    }
+    leftOut_.reset();
+    std::string bytes = renderer_.render(screen, terminal_);
+    if (bytes.empty()) return;
+    send(std::move(bytes));
+    port_->setLeaveBytes(renderer_.leave());
+}
+
+void TerminalDevice::send(std::string bytes)
+{
+    if (gone_) return;
+    unsent_ += bytes;
+    if (unsent_.empty()) return;
+    // The screen is shown also while a class's files are written: a terminal
+    // that went away ends the program only at the next key poll or wait,
+    // which come between classes.
+    const std::optional<std::size_t> taken = port_->writeAvailable(unsent_);
+    if (!taken) {
         gone_ = true;
+        unsent_.clear();
         return;
     }
+    unsent_.erase(0, *taken);
+}
+
+void TerminalDevice::flush()
+{
+    if (gone_) return;
+    if (leftOut_) unsent_ += renderer_.render(*leftOut_, terminal_);
+    leftOut_.reset();
+    if (unsent_.empty()) return;
+    if (!port_->write(unsent_)) gone_ = true;
+    unsent_.clear();
     port_->setLeaveBytes(renderer_.leave());
 }
 
@@ -116,6 +149,8 @@ std::optional<Key> TerminalDevice::pollKey()
 
 void TerminalDevice::waitForInput()
 {
+    // What the user answers must be on the screen.
+    flush();
     if (gone_) terminalGone();
     if (!keys_.empty()) return;
     // Wake just after the clock's next second, so the clock on screen moves on time.
@@ -140,7 +175,7 @@ LocalTime TerminalDevice::localTime() { return port_->localTime(); }
 void TerminalDevice::playTone(int, int)
 {
     // The terminal's bell is the one sound it has; pitch and length are its own.
-    port_->write("\a");
+    send("\a");
 }
 
 void TerminalDevice::disableSoftKeys()

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "console/console_device.h"
 #include "console/key_decoder.h"
@@ -45,6 +47,14 @@ public:
     void disableSoftKeys() override;
 
 private:
+    // Hands the bytes to the terminal as far as it takes them now; the rest
+    // waits in unsent_. Never waits: a class's files are written while the
+    // screen is drawn, and a signal held meanwhile must not wait for a
+    // terminal that stopped reading.
+    void send(std::string bytes);
+    // Waits until the terminal has taken everything sent: at key waits and
+    // at the end, outside any hold.
+    void flush();
     void readInput();
     std::chrono::milliseconds sinceLastByte();
     // The terminal went away (end of input, hang-up): nobody is left to see
@@ -59,6 +69,11 @@ private:
     bool open_ = true;
     // A write to the terminal failed; the program ends at the next key poll.
     bool gone_ = false;
+    // Sent but not yet taken by the terminal. While there is any, no new
+    // frame is drawn: the next one shows all that changed meanwhile.
+    std::string unsent_;
+    // The last screen left out so, drawn once the terminal has caught up.
+    std::optional<ScreenBuffer> leftOut_;
     std::deque<Key> keys_;
     TerminalPort::Clock::time_point lastByte_;
     TerminalPort::Clock::time_point lastPresent_;

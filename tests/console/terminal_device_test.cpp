@@ -77,6 +77,44 @@ TEST_F(TerminalDeviceTest, TheWaitEndsWithTheSecondAndTheClockShowsIt)
     EXPECT_EQ(port->clock, 751ms);
 }
 
+// While a class's files are written the screen is drawn too, and nothing may
+// wait for a terminal that has stopped reading then.
+TEST_F(TerminalDeviceTest, AFrameTheTerminalDoesNotTakeIsKeptBackWithoutWaiting)
+{
+    port->room = 0;
+    device->present(screenWith('A'));
+    device->present(screenWith('B'));
+    device->playTone(440, 2);
+    EXPECT_EQ(port->output, "");
+    EXPECT_EQ(port->waitingWrites, 0);
+    // It takes some of the first frame: the frame goes on where it was cut.
+    port->room = 20;
+    device->present(screenWith('B'));
+    const std::string cut = port->output;
+    EXPECT_EQ(cut.size(), 20u);
+    port->room.reset();
+    device->present(screenWith('C'));
+    EXPECT_EQ(port->waitingWrites, 0);
+    EXPECT_EQ(port->output.substr(0, 20), cut);
+    // Frame A whole, then only what changed since: C over the A, no B.
+    EXPECT_NE(port->output.find('A'), std::string::npos);
+    EXPECT_GT(port->output.rfind('C'), port->output.find('A'));
+    EXPECT_EQ(port->output.find('B'), std::string::npos);
+    EXPECT_NE(port->output.find('\a'), std::string::npos);
+}
+
+TEST_F(TerminalDeviceTest, AKeyWaitFirstBringsTheTerminalUpToDate)
+{
+    port->room = 0;
+    device->present(screenWith('A'));
+    device->present(screenWith('B'));
+    EXPECT_EQ(port->output, "");
+    device->waitForInput();
+    EXPECT_NE(port->output.find('A'), std::string::npos);
+    EXPECT_GT(port->output.rfind('B'), port->output.find('A'));
+    EXPECT_EQ(port->waitingWrites, 1);
+}
+
 TEST_F(TerminalDeviceTest, ALoneEscIsTheEscKeyByTheSamePoll)
 {
     port->input = "\x1b";

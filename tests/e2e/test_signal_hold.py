@@ -31,12 +31,13 @@ CLASSES = [b"5a   ", b"6b   ", b"7c   "]
 PUPILS = 12
 
 
-def slowed(batch=False):
-    """strace delaying every write, so that a class takes a while to write."""
+def slowed(batch=False, calls="write,pwrite64"):
+    """strace delaying every write (or `calls`), so that a class takes a
+    while to write."""
     command = ["strace", "-f", "-o", "/dev/null"]
     if batch:
         command += ["-E", "ASAN_OPTIONS=detect_leaks=0"]
-    return command + ["-e", f"inject=write,pwrite64:delay_enter={SLOW_WRITE_US}"]
+    return command + ["-e", f"inject={calls}:delay_enter={SLOW_WRITE_US}"]
 
 
 def workspace_with_classes(test):

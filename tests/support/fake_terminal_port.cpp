@@ -24,8 +24,18 @@ void FakeTerminalPort::advance(std::chrono::microseconds by)
 bool FakeTerminalPort::write(std::string_view bytes)
 {
     if (gone) return false;
+    if (room && *room < bytes.size()) ++waitingWrites;
     output += bytes;
     return true;
+}
+
+std::optional<std::size_t> FakeTerminalPort::writeAvailable(std::string_view bytes)
+{
+    if (gone) return std::nullopt;
+    const std::size_t taken = std::min(bytes.size(), room.value_or(bytes.size()));
+    if (room) *room -= taken;
+    output += bytes.substr(0, taken);
+    return taken;
 }
 
 bool FakeTerminalPort::readAvailable(std::string& bytes)
