@@ -121,6 +121,9 @@ void onStop(int signalNumber)
     sigaddset(&stop, signalNumber);
     ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     ::raise(signalNumber);  // the process stops here until it is continued
+    // A stop that comes from here on runs its handler after this one has
+    // returned, never inside it: a flood of stops must not pile up handlers.
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
     setHandler(signalNumber, onStop);
     errno = savedErrno;
     onContinue(SIGCONT);
@@ -189,10 +192,21 @@ void closeTerminal(std::string_view leaveBytes)
 {
     if (shared.fd < 0) return;
     writeAll(leaveBytes);
-    ::tcsetattr(shared.fd, TCSANOW, &shared.saved);
+    // The handlers go before the modes are put back, and none runs in
+    // between: a continue there would set raw modes again. A signal that
+    // comes meanwhile acts as it would have without this program.
+    sigset_t handled;
+    sigset_t previous;
+    sigemptyset(&handled);
+    for (int signalNumber = 1; signalNumber < signalLimit; ++signalNumber) {
+        if (isHandled(signalNumber)) sigaddset(&handled, signalNumber);
+    }
+    ::sigprocmask(SIG_BLOCK, &handled, &previous);
     restoreHandlers();
+    ::tcsetattr(shared.fd, TCSANOW, &shared.saved);
     ::close(shared.fd);
     shared.fd = -1;
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void setLeaveBytes(std::string_view bytes)
