@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/escape_delay.h"
 #include "console/posix_terminal.h"
 #include "console/posix_terminal_port.h"
 
@@ -25,11 +26,13 @@ std::unique_ptr<TerminalDevice> TerminalDevice::open()
 {
     std::unique_ptr<TerminalPort> port = PosixTerminalPort::open();
     if (!port) return nullptr;
-    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount());
+    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount(),
+                                            escapeDelayFrom(std::getenv("ESCDELAY")));
 }
 
-TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours)
-    : port_(std::move(port)), decoder_(utf8)
+TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours,
+                               std::chrono::milliseconds escapePause)
+    : port_(std::move(port)), decoder_(utf8, escapePause)
 {
     terminal_.utf8 = utf8;
     terminal_.colours = colours;
@@ -131,11 +134,11 @@ void TerminalDevice::readInput()
 std::optional<Key> TerminalDevice::pollKey()
 {
     readInput();
-    if (keys_.empty() && decoder_.escapePending() && sinceLastByte() < KeyDecoder::escapePause) {
+    if (keys_.empty() && decoder_.escapePending() && sinceLastByte() < decoder_.pause()) {
         // A lone ESC: wait out the rest of the pause for a sequence behind it,
         // so that this poll already tells the ESC key (the conversion polls
         // only once a class, and the ESC must stop it before the next).
-        if (!port_->waitForInput(KeyDecoder::escapePause - sinceLastByte() + milliseconds{1})) terminalGone();
+        if (!port_->waitForInput(decoder_.pause() - sinceLastByte() + milliseconds{1})) terminalGone();
         readInput();
     }
     if (keys_.empty() && decoder_.pending()) {
@@ -156,7 +159,7 @@ void TerminalDevice::waitForInput()
     // Wake just after the clock's next second, so the clock on screen moves on time.
     milliseconds timeout = milliseconds{1000} - port_->sinceSecondBegan() + milliseconds{1};
     if (decoder_.pending()) {
-        timeout = std::min(timeout, std::max(KeyDecoder::escapePause - sinceLastByte() + milliseconds{1}, milliseconds{0}));
+        timeout = std::min(timeout, std::max(decoder_.pause() - sinceLastByte() + milliseconds{1}, milliseconds{0}));
     }
     if (locksReadable_) timeout = std::min(timeout, lockPollInterval);
     if (!port_->waitForInput(timeout)) terminalGone();

@@ -25,8 +25,10 @@ public:
     // The device on the process's terminal; empty when there is none.
     static std::unique_ptr<TerminalDevice> open();
 
-    // `utf8`: the terminal takes UTF-8; `colours` as terminfo tells them.
-    TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours);
+    // `utf8`: the terminal takes UTF-8; `colours` as terminfo tells them;
+    // `escapePause`: how long a lone ESC waits for the rest of a sequence.
+    TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours,
+                   std::chrono::milliseconds escapePause = KeyDecoder::escapePause);
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
     ~TerminalDevice() override;

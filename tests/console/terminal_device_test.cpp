@@ -124,6 +124,22 @@ TEST_F(TerminalDeviceTest, ALoneEscIsTheEscKeyByTheSamePoll)
     EXPECT_EQ(device->pollKey(), std::nullopt);
 }
 
+TEST_F(TerminalDeviceTest, ALongerEscPauseWaitsLongerForTheRestOfASequence)
+{
+    auto fake = std::make_unique<testing::FakeTerminalPort>();
+    port = fake.get();
+    device = std::make_unique<TerminalDevice>(std::move(fake), true, 256, 300ms);
+    // The rest of a cursor key 200 ms behind its ESC, as on a slow link.
+    port->input = "\x1b";
+    port->arrive(200ms, "[A");
+    EXPECT_EQ(device->pollKey(), (Key{keys::up, true}));
+    EXPECT_EQ(device->pollKey(), std::nullopt);
+    // A lone ESC is the ESC key once the pause is over.
+    port->input = "\x1b";
+    EXPECT_EQ(device->pollKey(), (Key{keys::escape, false}));
+    EXPECT_EQ(port->waits.back(), 301ms);
+}
+
 TEST_F(TerminalDeviceTest, TheRestOfASequenceArrivingDuringTheEscWaitMakesOneKey)
 {
     port->input = "\x1b";
