@@ -123,12 +123,24 @@ void TerminalDevice::readInput()
     std::string bytes;
     if (gone_ || !port_->readAvailable(bytes)) terminalGone();
     if (bytes.empty()) return;
+    // A key begun blind is dropped whole, also when it ends in sight.
+    bool carried = blind_ && decoder_.pending();
+    blind_ = typingBlind();
     auto since = sinceLastByte();
     for (const char byte : bytes) {
-        for (const Key& key : decoder_.feed(static_cast<std::uint8_t>(byte), since)) keys_.push_back(key);
+        for (const Key& key : decoder_.feed(static_cast<std::uint8_t>(byte), since)) {
+            if (!blind_ && !carried) keys_.push_back(key);
+        }
+        if (!decoder_.pending()) carried = false;
         since = milliseconds{0};
     }
     lastByte_ = port_->now();
+}
+
+bool TerminalDevice::typingBlind()
+{
+    const TerminalSize size = port_->size();
+    return renderer_.showsOnlyTooSmall() || size.rows < minimumRows || size.columns < minimumColumns;
 }
 
 std::optional<Key> TerminalDevice::pollKey()
@@ -142,7 +154,9 @@ std::optional<Key> TerminalDevice::pollKey()
         readInput();
     }
     if (keys_.empty() && decoder_.pending()) {
-        for (const Key& key : decoder_.timeout(sinceLastByte())) keys_.push_back(key);
+        for (const Key& key : decoder_.timeout(sinceLastByte())) {
+            if (!blind_) keys_.push_back(key);
+        }
     }
     if (keys_.empty()) return std::nullopt;
     const Key key = keys_.front();

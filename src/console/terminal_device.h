@@ -58,6 +58,9 @@ private:
     // at the end, outside any hold.
     void flush();
     void readInput();
+    // The user sees only the notice that the terminal is too small (or is
+    // about to): keys typed now answer nothing they can see.
+    bool typingBlind();
     std::chrono::milliseconds sinceLastByte();
     // The terminal went away (end of input, hang-up): nobody is left to see
     // or type anything, so the program ends here instead of spinning.
@@ -77,6 +80,8 @@ private:
     // The last screen left out so, drawn once the terminal has caught up.
     std::optional<ScreenBuffer> leftOut_;
     std::deque<Key> keys_;
+    // The last bytes came while typingBlind(): what they complete is dropped.
+    bool blind_ = false;
     TerminalPort::Clock::time_point lastByte_;
     TerminalPort::Clock::time_point lastPresent_;
 };

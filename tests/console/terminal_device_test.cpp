@@ -124,6 +124,22 @@ TEST_F(TerminalDeviceTest, ALoneEscIsTheEscKeyByTheSamePoll)
     EXPECT_EQ(device->pollKey(), std::nullopt);
 }
 
+TEST_F(TerminalDeviceTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped)
+{
+    port->terminalSize = {20, 60};
+    port->redrawRequested = true;
+    device->present(screenWith('x'));
+    port->input = "ab\x1b[A\x1b";
+    EXPECT_EQ(device->pollKey(), std::nullopt);
+    EXPECT_EQ(device->pollKey(), std::nullopt);
+    // Large enough again: what is typed now counts.
+    port->terminalSize = {25, 80};
+    port->redrawRequested = true;
+    device->present(screenWith('x'));
+    port->input = "c";
+    EXPECT_EQ(device->pollKey(), (Key{'c', false}));
+}
+
 TEST_F(TerminalDeviceTest, ALongerEscPauseWaitsLongerForTheRestOfASequence)
 {
     auto fake = std::make_unique<testing::FakeTerminalPort>();
