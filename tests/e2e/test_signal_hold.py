@@ -31,12 +31,11 @@ CLASSES = [b"5a   ", b"6b   ", b"7c   "]
 PUPILS = 12
 
 
-def slowed(batch=False, calls="write,pwrite64"):
+def slowed(calls="write,pwrite64"):
     """strace delaying every write (or `calls`), so that a class takes a
     while to write."""
-    command = ["strace", "-f", "-o", "/dev/null"]
-    if batch:
-        command += ["-E", "ASAN_OPTIONS=detect_leaks=0"]
+    # The leak checker cannot work under a tracer.
+    command = ["strace", "-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"]
     return command + ["-e", f"inject={calls}:delay_enter={SLOW_WRITE_US}"]
 
 
@@ -130,7 +129,7 @@ class SignalsWaitForThePair(unittest.TestCase):
                     if mode == "dialog":
                         run = start_dialog(self, workspace, slowed())
                     else:
-                        run = Batch(self, workspace, slowed(batch=True))
+                        run = Batch(self, workspace, slowed())
                     wait_for_second_class(self, workspace)
                     os.kill(run.pid, number)
                     self.assertEqual(run.status(self, 30), 128 + number)
@@ -146,7 +145,7 @@ class SignalsWaitForThePair(unittest.TestCase):
                 if mode == "dialog":
                     run = start_dialog(self, workspace, slowed())
                 else:
-                    run = Batch(self, workspace, slowed(batch=True))
+                    run = Batch(self, workspace, slowed())
                 wait_for_second_class(self, workspace)
                 os.kill(run.pid, signal.SIGXFSZ)
                 if mode == "dialog":

@@ -39,13 +39,18 @@ class Flood:
         self.thread.join(timeout=10)
 
 
+# The leak checker of a sanitizer build stops the process under its own
+# tracer at the exit, and a flood of SIGCONT keeps it stopped there.
+NO_LEAK_CHECK = ["env", "ASAN_OPTIONS=detect_leaks=0"]
+
+
 class FloodAtTheEnd(unittest.TestCase):
     RUNS = 20
 
     def test_continue_signals_while_esc_ends_the_program(self):
         for attempt in range(self.RUNS):
             with self.subTest(run=attempt):
-                run = ShRun(self, one_class_workspace(self).run)
+                run = ShRun(self, one_class_workspace(self).run, NO_LEAK_CHECK)
                 run.tmux.wait_for(PROMPT_HELP)
                 flood = Flood(run.pid, signal.SIGCONT)
                 self.addCleanup(flood.stop)
@@ -61,7 +66,7 @@ class StopFlood(unittest.TestCase):
     SECONDS = 30
 
     def test_the_program_lives_through_a_flood_of_stops(self):
-        run = ShRun(self, one_class_workspace(self).run)
+        run = ShRun(self, one_class_workspace(self).run, NO_LEAK_CHECK)
         run.tmux.wait_for(PROMPT_HELP)
         flood = Flood(run.pid, signal.SIGTSTP)
         self.addCleanup(flood.stop)
