@@ -38,6 +38,10 @@ void setResumeBytes(std::string_view bytes);
 // when the terminal has gone away.
 bool writeAll(std::string_view bytes);
 
+// Sends as many of the bytes as the terminal takes now, without waiting:
+// how many, or nothing when the terminal has gone away.
+std::optional<std::size_t> writeAvailable(std::string_view bytes);
+
 // Appends whatever input is there, without waiting. False when the terminal
 // has gone away (end of input, hang-up).
 bool readAvailable(std::string& bytes);

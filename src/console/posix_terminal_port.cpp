@@ -28,6 +28,11 @@ bool PosixTerminalPort::readAvailable(std::string& bytes)
     return open;
 }
 
+std::optional<std::size_t> PosixTerminalPort::writeAvailable(std::string_view bytes)
+{
+    return posix::writeAvailable(bytes);
+}
+
 bool PosixTerminalPort::waitForInput(std::chrono::milliseconds timeout)
 {
     return posix::waitForInput(static_cast<int>(timeout.count()));

@@ -25,8 +25,10 @@ from tmux_harness import TmuxSession
 AFTER = "AFTER-RUR-S"
 
 # Each signal whose default ends the process: the ones a user sends, timers
-# and limits, and the program's own faults.
-ENDING_SIGNALS = ["INT", "TERM", "HUP", "QUIT", "ABRT", "PIPE", "ALRM", "USR1", "USR2", "XCPU", "XFSZ",
+# and limits, and the program's own faults. SIGXFSZ is not among them: the
+# program ignores it, so that a file-size limit is a full disk
+# (test_signal_hold.py).
+ENDING_SIGNALS = ["INT", "TERM", "HUP", "QUIT", "ABRT", "PIPE", "ALRM", "USR1", "USR2", "XCPU",
                   "VTALRM", "PROF", "SEGV", "BUS", "FPE", "ILL", "SYS", "TRAP", "IO", "PWR", "STKFLT",
                   "RTMIN", "RTMAX"]
 ENDING_SIGNALS = [name for name in ENDING_SIGNALS if hasattr(signal, "SIG" + name)]
