@@ -163,7 +163,7 @@ std::string helpText()
             "einfarbigen Terminal ist die Schrift immer 7.\n"
             "\n"
             "ESCDELAY: wie viele Millisekunden nach ESC auf den Rest einer Tastenfolge\n"
-            "gewartet wird (Vorgabe 25).\n"
+            "gewartet wird (Vorgabe 25; 10 bis 2000).\n"
 #endif
             "\n"
             "Rückgabewert:\n";
