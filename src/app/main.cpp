@@ -63,6 +63,7 @@ int runBatch(rur::ProgramState& state, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    rur::preparePlatformProcess();
     std::setlocale(LC_ALL, "");
     const rur::Utf8ConsoleText utf8Text;
     const std::vector<std::string> given = rur::commandArguments(argc, argv);

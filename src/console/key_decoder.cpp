@@ -101,7 +101,7 @@ void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out)
 std::vector<Key> KeyDecoder::feed(std::uint8_t byte, std::chrono::milliseconds sinceLastByte)
 {
     std::vector<Key> out;
-    if (pending() && sinceLastByte >= escapePause) abandonSequence(out);
+    if (pending() && sinceLastByte >= pause_) abandonSequence(out);
 
     switch (state_) {
     case State::ground:
@@ -166,7 +166,7 @@ std::vector<Key> KeyDecoder::feed(std::uint8_t byte, std::chrono::milliseconds s
 std::vector<Key> KeyDecoder::timeout(std::chrono::milliseconds idle)
 {
     std::vector<Key> out;
-    if (pending() && idle >= escapePause) abandonSequence(out);
+    if (pending() && idle >= pause_) abandonSequence(out);
     return out;
 }
 

@@ -20,16 +20,25 @@ namespace rur {
 // sequence no PC key matches gives keys::unknown, never ESC or characters.
 class KeyDecoder {
 public:
-    // An ESC with nothing after it for this long is the ESC key itself; an
-    // unfinished sequence this old is taken as it stands.
+    // An ESC with nothing after it for the pause is the ESC key itself; an
+    // unfinished sequence this old is taken as it stands. This long unless
+    // the decoder is given another pause.
     static constexpr std::chrono::milliseconds escapePause{25};
 
     // `utf8Input`: the terminal sends UTF-8; otherwise bytes 160-255 are
     // taken as Latin-1.
-    explicit KeyDecoder(bool utf8Input = true) : utf8Input_(utf8Input) {}
+    explicit KeyDecoder(bool utf8Input = true, std::chrono::milliseconds pause = escapePause)
+        : utf8Input_(utf8Input), pause_(pause)
+    {
+    }
     // `terminal`: the running terminal's own spellings, which decide before
     // the built-in table.
-    KeyDecoder(bool utf8Input, TerminalKeys terminal) : utf8Input_(utf8Input), terminal_(std::move(terminal)) {}
+    KeyDecoder(bool utf8Input, TerminalKeys terminal, std::chrono::milliseconds pause = escapePause)
+        : utf8Input_(utf8Input), terminal_(std::move(terminal)), pause_(pause)
+    {
+    }
+
+    std::chrono::milliseconds pause() const { return pause_; }
 
     // The keys this byte completes: none, one, or more when it also ends
     // what waited longer than the pause.
@@ -56,6 +65,7 @@ private:
 
     bool utf8Input_;
     TerminalKeys terminal_;
+    std::chrono::milliseconds pause_;
     State state_ = State::ground;
     int escapes_ = 0;    // ESCs seen before the key: a second one means Alt
     bool alt_ = false;   // the key under way was sent after an ESC

@@ -19,8 +19,9 @@ TerminalCapabilities withSize(TerminalCapabilities terminal, TerminalSize size)
 
 }  // namespace
 
-TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours, TerminalKeys keys)
-    : port_(std::move(port)), decoder_(utf8, keys), keyboardLeave_(keyboardGiveBack(keys))
+TerminalDevice::TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours, TerminalKeys keys,
+                               std::chrono::milliseconds escapePause)
+    : port_(std::move(port)), decoder_(utf8, keys, escapePause), keyboardLeave_(keyboardGiveBack(keys))
 {
     const std::string setUp = keyboardSetUp(keys);
     port_->write(setUp);
@@ -40,6 +41,7 @@ void TerminalDevice::restore()
 {
     if (!open_) return;
     open_ = false;
+    flush();
     port_->close(leaveBytes());
 }
 
@@ -55,15 +57,47 @@ void TerminalDevice::present(const ScreenBuffer& screen)
         terminal_ = withSize(terminal_, port_->size());
         renderer_.invalidate();
     }
-    const std::string bytes = renderer_.render(screen, terminal_);
     lastPresent_ = port_->now();
-    if (bytes.empty() || gone_) return;
-    // The screen is shown also while a class's files are written: end only
-    // at the next key poll or wait, which come between classes.
-    if (!port_->write(bytes)) {
+    if (gone_) return;
+    if (!unsent_.empty()) {
+        send({});
+        if (!unsent_.empty()) {
+            leftOut_ = screen;  // the terminal is behind: this frame waits
+            return;
+        }
+    }
+    leftOut_.reset();
+    std::string bytes = renderer_.render(screen, terminal_);
+    if (bytes.empty()) return;
+    send(std::move(bytes));
+    port_->setLeaveBytes(leaveBytes());
+}
+
+void TerminalDevice::send(std::string bytes)
+{
+    if (gone_) return;
+    unsent_ += bytes;
+    if (unsent_.empty()) return;
+    // The screen is shown also while a class's files are written: a terminal
+    // that went away ends the program only at the next key poll or wait,
+    // which come between classes.
+    const std::optional<std::size_t> taken = port_->writeAvailable(unsent_);
+    if (!taken) {
         gone_ = true;
+        unsent_.clear();
         return;
     }
+    unsent_.erase(0, *taken);
+}
+
+void TerminalDevice::flush()
+{
+    if (gone_) return;
+    if (leftOut_) unsent_ += renderer_.render(*leftOut_, terminal_);
+    leftOut_.reset();
+    if (unsent_.empty()) return;
+    if (!port_->write(unsent_)) gone_ = true;
+    unsent_.clear();
     port_->setLeaveBytes(leaveBytes());
 }
 
@@ -84,37 +118,53 @@ void TerminalDevice::readInput()
     std::string bytes;
     if (gone_ || !port_->readAvailable(bytes)) terminalGone();
     if (bytes.empty()) return;
+    // A key begun blind is dropped whole, also when it ends in sight.
+    bool carried = blind_ && decoder_.pending();
+    blind_ = typingBlind();
     auto since = sinceLastByte();
     for (const char byte : bytes) {
-        for (const Key& key : decoder_.feed(static_cast<std::uint8_t>(byte), since)) keys_.push(key);
+        for (const Key& key : decoder_.feed(static_cast<std::uint8_t>(byte), since)) {
+            if (!blind_ && !carried) keys_.push(key);
+        }
+        if (!decoder_.pending()) carried = false;
         since = milliseconds{0};
     }
     lastByte_ = port_->now();
 }
 
+bool TerminalDevice::typingBlind()
+{
+    const TerminalSize size = port_->size();
+    return renderer_.showsOnlyTooSmall() || size.rows < device::minimumRows || size.columns < device::minimumColumns;
+}
+
 std::optional<Key> TerminalDevice::pollKey()
 {
     readInput();
-    if (keys_.empty() && decoder_.escapePending() && sinceLastByte() < KeyDecoder::escapePause) {
+    if (keys_.empty() && decoder_.escapePending() && sinceLastByte() < decoder_.pause()) {
         // A lone ESC: wait out the rest of the pause for a sequence behind it,
         // so that this poll already tells the ESC key (the conversion polls
         // only once a class, and the ESC must stop it before the next).
-        if (!port_->waitForInput(KeyDecoder::escapePause - sinceLastByte() + milliseconds{1})) terminalGone();
+        if (!port_->waitForInput(decoder_.pause() - sinceLastByte() + milliseconds{1})) terminalGone();
         readInput();
     }
     if (keys_.empty() && decoder_.pending()) {
-        for (const Key& key : decoder_.timeout(sinceLastByte())) keys_.push(key);
+        for (const Key& key : decoder_.timeout(sinceLastByte())) {
+            if (!blind_) keys_.push(key);
+        }
     }
     return keys_.take();
 }
 
 void TerminalDevice::waitForInput()
 {
+    // What the user answers must be on the screen.
+    flush();
     if (gone_) terminalGone();
     if (!keys_.empty()) return;
     milliseconds timeout = device::untilNextSecond(port_->sinceSecondBegan());
     if (decoder_.pending()) {
-        timeout = std::min(timeout, std::max(KeyDecoder::escapePause - sinceLastByte() + milliseconds{1}, milliseconds{0}));
+        timeout = std::min(timeout, std::max(decoder_.pause() - sinceLastByte() + milliseconds{1}, milliseconds{0}));
     }
     if (locksReadable_) timeout = std::min(timeout, lockPollInterval);
     if (!port_->waitForInput(timeout)) terminalGone();
@@ -134,7 +184,7 @@ void TerminalDevice::playTone(int frequencyHz, int durationTicks)
 {
     if (port_->playTone(frequencyHz, durationTicks)) return;
     // The terminal's bell is the one sound it has; pitch and length are its own.
-    port_->write("\a");
+    send("\a");
 }
 
 }  // namespace rur

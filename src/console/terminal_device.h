@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "console/console_device.h"
 #include "console/device_rules.h"
@@ -20,8 +22,10 @@ public:
 
     // The POSIX port's openPlatformDevice opens it on the process's terminal.
     // `utf8`: the terminal takes UTF-8; `colours` and `keys` as terminfo
-    // tells them. Sets the keyboard up at once (keyboardSetUp).
-    TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours, TerminalKeys keys = {});
+    // tells them; `escapePause`: how long a lone ESC waits for the rest of a
+    // sequence. Sets the keyboard up at once (keyboardSetUp).
+    TerminalDevice(std::unique_ptr<TerminalPort> port, bool utf8, int colours, TerminalKeys keys = {},
+                   std::chrono::milliseconds escapePause = KeyDecoder::escapePause);
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
     ~TerminalDevice() override;
@@ -41,9 +45,20 @@ public:
     void playTone(int frequencyHz, int durationTicks) override;
 
 private:
+    // Hands the bytes to the terminal as far as it takes them now; the rest
+    // waits in unsent_. Never waits: a class's files are written while the
+    // screen is drawn, and a signal held meanwhile must not wait for a
+    // terminal that stopped reading.
+    void send(std::string bytes);
+    // Waits until the terminal has taken everything sent: at key waits and
+    // at the end, outside any hold.
+    void flush();
     void readInput();
     // What gives the terminal back: the renderer's part and the keyboard's.
     std::string leaveBytes() const;
+    // The user sees only the notice that the terminal is too small (or is
+    // about to): keys typed now answer nothing they can see.
+    bool typingBlind();
     std::chrono::milliseconds sinceLastByte();
     // The terminal went away (end of input, hang-up): nobody is left to see
     // or type anything, so the program ends here instead of spinning.
@@ -58,7 +73,14 @@ private:
     bool open_ = true;
     // A write to the terminal failed; the program ends at the next key poll.
     bool gone_ = false;
+    // Sent but not yet taken by the terminal. While there is any, no new
+    // frame is drawn: the next one shows all that changed meanwhile.
+    std::string unsent_;
+    // The last screen left out so, drawn once the terminal has caught up.
+    std::optional<ScreenBuffer> leftOut_;
     device::KeyQueue keys_;
+    // The last bytes came while typingBlind(): what they complete is dropped.
+    bool blind_ = false;
     TerminalPort::Clock::time_point lastByte_;
     TerminalPort::Clock::time_point lastPresent_;
 };

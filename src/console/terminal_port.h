@@ -23,8 +23,12 @@ public:
 
     virtual ~TerminalPort() = default;
 
-    // Sends the bytes. False when the terminal has gone away.
+    // Sends the bytes, waiting while the terminal is behind. False when the
+    // terminal has gone away.
     virtual bool write(std::string_view bytes) = 0;
+    // Sends as many of the bytes as the terminal takes now, without waiting:
+    // how many, or nothing when the terminal has gone away.
+    virtual std::optional<std::size_t> writeAvailable(std::string_view bytes) = 0;
     // Appends whatever input is there, without waiting. False when the
     // terminal has gone away (end of input, hang-up).
     virtual bool readAvailable(std::string& bytes) = 0;

@@ -38,6 +38,9 @@ public:
     // put it, visible, colours reset.
     std::string leave() const;
 
+    // The last frame was only the notice that the terminal is too small.
+    bool showsOnlyTooSmall() const { return tooSmallShown_; }
+
 private:
     struct TerminalCursor {
         int row;

@@ -52,8 +52,8 @@ bool isModifierOrLock(std::uint16_t virtualKey)
 // A typed character as the key of its code page 437 code.
 std::optional<Key> typedCharacter(char16_t character)
 {
-    if (character == 10) return Key{keys::enter};  // Ctrl+Enter
-    if (character == 127) return Key{keys::backspace};  // Ctrl+Backspace
+    // Ctrl+Enter and Ctrl+J give the line feed, 10, and Ctrl+Backspace 127,
+    // as on the PC: neither is Enter or Backspace.
     if (character < 128) return Key{static_cast<std::uint8_t>(character)};
     return pc::typedCharacter(character);
 }
@@ -99,8 +99,8 @@ std::optional<Key> pcKeyFor(const ConsoleKeyEvent& event)
         // Some consoles (wine's) send these keys without their character.
         switch (event.virtualKey) {
         case winkey::escape: return Key{keys::escape};
-        case winkey::returnKey: return Key{keys::enter};
-        case winkey::back: return Key{keys::backspace};
+        case winkey::returnKey: return Key{ctrl ? keys::lineFeed : keys::enter};
+        case winkey::back: return Key{ctrl ? std::uint8_t{127} : keys::backspace};
         default: return std::nullopt;
         }
     }

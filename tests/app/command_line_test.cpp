@@ -112,7 +112,7 @@ TEST(CommandLine, TheHelpNamesEveryOptionAndExitStatusAndFitsAnOldTerminal)
     }
 #else
     for (const char* piece : {"C:\\RUR ist /RUR", "128+n", "man rur-s", "im Terminal", "es gab kein Terminal",
-                              "einfarbigen Terminal ist die Schrift immer 7", "ESCDELAY", "(Vorgabe 25)"}) {
+                              "einfarbigen Terminal ist die Schrift immer 7", "ESCDELAY", "(Vorgabe 25; 10 bis 2000)"}) {
         EXPECT_NE(help.find(piece), std::string::npos) << piece;
     }
     EXPECT_EQ(help.find("Konsole"), std::string::npos);

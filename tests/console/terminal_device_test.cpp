@@ -30,6 +30,7 @@ protected:
         fake->wallAtStart = wallAtStart;
         port = fake.get();
         device = std::make_unique<TerminalDevice>(std::move(fake), true, 256);
+        port->output.clear();  // the keyboard's set-up, which a test of its own checks
     }
 
     void SetUp() override { open(); }
@@ -72,14 +73,12 @@ TEST_F(TerminalDeviceTest, AKeyWaitSleepsUntilTheNextSecondTheEscPauseOrTheLockP
 
 TEST_F(TerminalDeviceTest, TheToneSoundsOnTheTerminalsSpeakerWhereItHasOneElseTheBellRings)
 {
-    port->output.clear();
     device->playTone(100, 4);
     EXPECT_EQ(port->output, "\a");
     EXPECT_TRUE(port->tones.empty());
 
     open();
     port->speaker = true;
-    port->output.clear();
     device->playTone(100, 4);
     EXPECT_EQ(port->output, "");
     EXPECT_EQ(port->tones, (std::vector<std::pair<int, int>>{{100, 4}}));
@@ -94,6 +93,44 @@ TEST_F(TerminalDeviceTest, TheWaitEndsWithTheSecondAndTheClockShowsIt)
     EXPECT_EQ(port->clock, 751ms);
 }
 
+// While a class's files are written the screen is drawn too, and nothing may
+// wait for a terminal that has stopped reading then.
+TEST_F(TerminalDeviceTest, AFrameTheTerminalDoesNotTakeIsKeptBackWithoutWaiting)
+{
+    port->room = 0;
+    device->present(screenWith('A'));
+    device->present(screenWith('B'));
+    device->playTone(440, 2);
+    EXPECT_EQ(port->output, "");
+    EXPECT_EQ(port->waitingWrites, 0);
+    // It takes some of the first frame: the frame goes on where it was cut.
+    port->room = 20;
+    device->present(screenWith('B'));
+    const std::string cut = port->output;
+    EXPECT_EQ(cut.size(), 20u);
+    port->room.reset();
+    device->present(screenWith('C'));
+    EXPECT_EQ(port->waitingWrites, 0);
+    EXPECT_EQ(port->output.substr(0, 20), cut);
+    // Frame A whole, then only what changed since: C over the A, no B.
+    EXPECT_NE(port->output.find('A'), std::string::npos);
+    EXPECT_GT(port->output.rfind('C'), port->output.find('A'));
+    EXPECT_EQ(port->output.find('B'), std::string::npos);
+    EXPECT_NE(port->output.find('\a'), std::string::npos);
+}
+
+TEST_F(TerminalDeviceTest, AKeyWaitFirstBringsTheTerminalUpToDate)
+{
+    port->room = 0;
+    device->present(screenWith('A'));
+    device->present(screenWith('B'));
+    EXPECT_EQ(port->output, "");
+    device->waitForInput();
+    EXPECT_NE(port->output.find('A'), std::string::npos);
+    EXPECT_GT(port->output.rfind('B'), port->output.find('A'));
+    EXPECT_EQ(port->waitingWrites, 1);
+}
+
 TEST_F(TerminalDeviceTest, ALoneEscIsTheEscKeyByTheSamePoll)
 {
     port->input = "\x1b";
@@ -101,6 +138,38 @@ TEST_F(TerminalDeviceTest, ALoneEscIsTheEscKeyByTheSamePoll)
     ASSERT_EQ(port->waits.size(), 1u);
     EXPECT_LE(port->waits.front(), KeyDecoder::escapePause + 1ms);
     EXPECT_EQ(device->pollKey(), std::nullopt);
+}
+
+TEST_F(TerminalDeviceTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped)
+{
+    port->terminalSize = {20, 60};
+    port->redrawRequested = true;
+    device->present(screenWith('x'));
+    port->input = "ab\x1b[A\x1b";
+    EXPECT_EQ(device->pollKey(), std::nullopt);
+    EXPECT_EQ(device->pollKey(), std::nullopt);
+    // Large enough again: what is typed now counts.
+    port->terminalSize = {25, 80};
+    port->redrawRequested = true;
+    device->present(screenWith('x'));
+    port->input = "c";
+    EXPECT_EQ(device->pollKey(), (Key{'c', false}));
+}
+
+TEST_F(TerminalDeviceTest, ALongerEscPauseWaitsLongerForTheRestOfASequence)
+{
+    auto fake = std::make_unique<testing::FakeTerminalPort>();
+    port = fake.get();
+    device = std::make_unique<TerminalDevice>(std::move(fake), true, 256, TerminalKeys{}, 300ms);
+    // The rest of a cursor key 200 ms behind its ESC, as on a slow link.
+    port->input = "\x1b";
+    port->arrive(200ms, "[A");
+    EXPECT_EQ(device->pollKey(), (Key{keys::up, true}));
+    EXPECT_EQ(device->pollKey(), std::nullopt);
+    // A lone ESC is the ESC key once the pause is over.
+    port->input = "\x1b";
+    EXPECT_EQ(device->pollKey(), (Key{keys::escape, false}));
+    EXPECT_EQ(port->waits.back(), 301ms);
 }
 
 TEST_F(TerminalDeviceTest, TheRestOfASequenceArrivingDuringTheEscWaitMakesOneKey)

@@ -14,6 +14,7 @@ this module.
 import argparse
 import atexit
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -327,3 +328,101 @@ def expected_class_files(daten: bytes) -> dict:
         files[host + "RUR.DAK"] = name + b"\r\n " + str(len(pupils)).encode() + b" \r\n"
         files[host + "RUR.NAM"] = b"".join(records)
     return files
+
+
+# Runs under a recording shell, and classes written slowly for a signal to
+# arrive in the middle of one.
+
+# What the shell prints once rur-s has gone, in the terminal's own colours.
+AFTER = "AFTER-RUR-S"
+# Each write of a class file waits this long (microseconds), so that a class
+# takes long enough to be written for a signal to arrive in the middle of it.
+SLOW_WRITE_US = 20000
+CLASSES = [b"5a   ", b"6b   ", b"7c   "]
+PUPILS = 12
+
+
+class ShRun:
+    """rur-s (or `wrapped` + rur-s) started by `sh -c` in tmux; that shell
+    records `stty -a` before and after, the process id, the exit status as
+    sh sees it, and then prints AFTER. It survives Ctrl+C and Ctrl+\\ itself
+    (`trap :`, which the program does not inherit)."""
+
+    def __init__(self, test, workdir, wrapped=(), job_control=False):
+        self.workdir = workdir
+        self.path = lambda name: os.path.join(workdir, ".trace-" + name)
+        program = " ".join(shlex.quote(part) for part in wrapped)
+        # With job control a stopped program lets the shell go on; it records
+        # the stop, then brings the program back with fg.
+        jobs = "set -m; " if job_control else ""
+        resume = (f"fg; echo $? > {self.path('resumed-status')}; stty -a > {self.path('resumed-after')}; "
+                  if job_control else "")
+        script = (f"{jobs}trap : INT QUIT; stty -a > {self.path('before')}; "
+                  f"{program} sh -c 'echo $$ > {self.path('pid')}; exec \"$0\"' {shlex.quote(programs.rur_s)}; "
+                  f"echo $? > {self.path('status')}; stty -a > {self.path('after')}; {resume}echo; printf {AFTER}")
+        self.tmux = TmuxSession(["sh", "-c", script], cwd=workdir)
+        test.addCleanup(self.tmux.kill)
+        self.pid = int(wait_file(test, self.path("pid")))
+
+    def status(self, test, timeout=5.0):
+        return int(wait_file(test, self.path("status"), timeout))
+
+    def modes(self, test, name):
+        return wait_file(test, self.path(name))
+
+    def assert_terminal_given_back(self, test):
+        test.assertEqual(self.modes(test, "after"), self.modes(test, "before"))
+        test.assertEqual(self.tmux.query("#{cursor_flag}"), "1")
+        rows = self.tmux.wait_for(AFTER)
+        row = next(i for i, text in enumerate(rows) if AFTER in text)
+        column = rows[row].index(AFTER)
+        cells = self.tmux.cells()[row][column:column + len(AFTER)]
+        test.assertEqual({(cell.fg, cell.bg, cell.bold, cell.blink, cell.reverse) for cell in cells},
+                         {(None, None, False, False, False)})
+
+    def files(self):
+        return sorted(name for name in os.listdir(self.workdir) if not name.startswith(".trace-"))
+
+
+def one_class_workspace(test):
+    return Workspace(test, bytes(DatenLayout().add_class(b"5a   ", invented_pupils(1)).build()))
+
+
+def pane_modes(tmux):
+    """The pane's terminal modes as seen from outside, while something runs in it."""
+    return subprocess.run(["stty", "-a", "-F", tmux.query("#{pane_tty}")], capture_output=True, text=True,
+                          check=True).stdout
+
+
+def slowed(calls="write,pwrite64"):
+    """strace delaying every write (or `calls`), so that a class takes a
+    while to write."""
+    # The leak checker cannot work under a tracer.
+    command = ["strace", "-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"]
+    return command + ["-e", f"inject={calls}:delay_enter={SLOW_WRITE_US}"]
+
+
+def workspace_with_classes(test):
+    layout = DatenLayout()
+    for i, name in enumerate(CLASSES):
+        layout.add_class(name, invented_pupils(PUPILS, 1 + i * PUPILS))
+    return Workspace(test, bytes(layout.build()))
+
+
+def stem(name):
+    return name.decode().strip().ljust(5, "_") + "RUR"
+
+
+def pair_state(workspace, name):
+    """'absent' or 'complete', or what is wrong with the class's pair."""
+    files = [n for n in workspace.files() if n.startswith(stem(name))]
+    if not files:
+        return "absent"
+    if sorted(files) != [stem(name) + ".DAK", stem(name) + ".NAM"]:
+        return f"only {files}"
+    dak = workspace.read(stem(name) + ".DAK")
+    nam = workspace.read(stem(name) + ".NAM")
+    pupils = sum(1 for i in range(0, len(nam), NAM_RECORD) if nam[i:i + 1] == b"\0")
+    if len(nam) != 40 * NAM_RECORD or pupils != PUPILS or dak != header(name.strip().ljust(5, b"_"), PUPILS):
+        return f"incomplete: {dak!r}, {pupils} pupil records in {len(nam)} bytes"
+    return "complete"

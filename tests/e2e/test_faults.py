@@ -250,6 +250,24 @@ class SmallAndResizedTerminal(unittest.TestCase):
             self.wait_for_screen(tmux, before)
         self.finish(workspace, tmux)
 
+    def test_keys_typed_while_the_window_is_too_small_are_not_acted_on(self):
+        workspace = self.daten_workspace()
+        tmux = workspace.start(self)
+        before = tmux.wait_for(PROMPT_HELP)
+        tmux.resize(60, 20)
+        tmux.wait_for(TOO_SMALL)
+        # Typed blind: letters for the field, and ESC, which would end the run.
+        tmux.send_text("XYZ")
+        tmux.send_keys("Escape")
+        time.sleep(0.5)
+        tmux.resize(80, 25)
+        self.wait_for_screen(tmux, before)
+        time.sleep(0.3)
+        self.assertIsNone(tmux.exit_status())
+        self.assertEqual(tmux.screen()[9][9:12], "   ")
+        type_path(tmux)
+        self.finish(workspace, tmux)
+
     def wait_for_screen(self, tmux, expected):
         """The first 80 columns of the first 25 rows as `expected`, the clock aside."""
         def shown():

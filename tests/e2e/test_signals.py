@@ -15,71 +15,20 @@ import unittest
 
 import e2e_fixtures
 from daten_layout import DatenLayout, invented_pupils
-from e2e_fixtures import (CANCELLED, FIRST_SCREEN, NAM_RECORD, PROMPT_HELP, SECOND_SCREEN, Workspace, header,
+from e2e_fixtures import (AFTER, CANCELLED, FIRST_SCREEN, NAM_RECORD, PROMPT_HELP, SECOND_SCREEN,
+                          SLOW_WRITE_US, ShRun, Workspace, header, one_class_workspace, pane_modes,
                           process_ended, programs, type_path, wait_file)
 from tmux_harness import TmuxSession
 
-# What the shell prints once rur-s has gone, in the terminal's own colours.
-AFTER = "AFTER-RUR-S"
 
 # Each signal whose default ends the process: the ones a user sends, timers
-# and limits, and the program's own faults.
-ENDING_SIGNALS = ["INT", "TERM", "HUP", "QUIT", "ABRT", "PIPE", "ALRM", "USR1", "USR2", "XCPU", "XFSZ",
+# and limits, and the program's own faults. SIGXFSZ is not among them: the
+# program ignores it, so that a file-size limit is a full disk
+# (test_signal_hold.py).
+ENDING_SIGNALS = ["INT", "TERM", "HUP", "QUIT", "ABRT", "PIPE", "ALRM", "USR1", "USR2", "XCPU",
                   "VTALRM", "PROF", "SEGV", "BUS", "FPE", "ILL", "SYS", "TRAP", "IO", "PWR", "STKFLT",
                   "RTMIN", "RTMAX"]
 ENDING_SIGNALS = [name for name in ENDING_SIGNALS if hasattr(signal, "SIG" + name)]
-
-
-class ShRun:
-    """rur-s (or `wrapped` + rur-s) started by `sh -c` in tmux; that shell
-    records `stty -a` before and after, the process id, the exit status as
-    sh sees it, and then prints AFTER. It survives Ctrl+C and Ctrl+\\ itself
-    (`trap :`, which the program does not inherit)."""
-
-    def __init__(self, test, workdir, wrapped=(), job_control=False):
-        self.workdir = workdir
-        self.path = lambda name: os.path.join(workdir, ".trace-" + name)
-        program = " ".join(shlex.quote(part) for part in wrapped)
-        # With job control a stopped program lets the shell go on; it records
-        # the stop, then brings the program back with fg.
-        jobs = "set -m; " if job_control else ""
-        resume = (f"fg; echo $? > {self.path('resumed-status')}; stty -a > {self.path('resumed-after')}; "
-                  if job_control else "")
-        script = (f"{jobs}trap : INT QUIT; stty -a > {self.path('before')}; "
-                  f"{program} sh -c 'echo $$ > {self.path('pid')}; exec \"$0\"' {shlex.quote(programs.rur_s)}; "
-                  f"echo $? > {self.path('status')}; stty -a > {self.path('after')}; {resume}echo; printf {AFTER}")
-        self.tmux = TmuxSession(["sh", "-c", script], cwd=workdir)
-        test.addCleanup(self.tmux.kill)
-        self.pid = int(wait_file(test, self.path("pid")))
-
-    def status(self, test, timeout=5.0):
-        return int(wait_file(test, self.path("status"), timeout))
-
-    def modes(self, test, name):
-        return wait_file(test, self.path(name))
-
-    def assert_terminal_given_back(self, test):
-        test.assertEqual(self.modes(test, "after"), self.modes(test, "before"))
-        test.assertEqual(self.tmux.query("#{cursor_flag}"), "1")
-        rows = self.tmux.wait_for(AFTER)
-        row = next(i for i, text in enumerate(rows) if AFTER in text)
-        column = rows[row].index(AFTER)
-        cells = self.tmux.cells()[row][column:column + len(AFTER)]
-        test.assertEqual({(cell.fg, cell.bg, cell.bold, cell.blink, cell.reverse) for cell in cells},
-                         {(None, None, False, False, False)})
-
-    def files(self):
-        return sorted(name for name in os.listdir(self.workdir) if not name.startswith(".trace-"))
-
-
-def one_class_workspace(test):
-    return Workspace(test, bytes(DatenLayout().add_class(b"5a   ", invented_pupils(1)).build()))
-
-
-def pane_modes(tmux):
-    """The pane's terminal modes as seen from outside, while something runs in it."""
-    return subprocess.run(["stty", "-a", "-F", tmux.query("#{pane_tty}")], capture_output=True, text=True,
-                          check=True).stdout
 
 
 class EndingSignals(unittest.TestCase):
@@ -167,11 +116,6 @@ class SignalKeys(unittest.TestCase):
         self.assertEqual(int(wait_file(self, run.path("resumed-status"))), CANCELLED)
         self.assertEqual(run.modes(self, "resumed-after"), run.modes(self, "before"))
         run.tmux.wait_for(AFTER)
-
-
-# Each write of a class file waits this long (microseconds), so that a class
-# takes long enough to be written for a signal to arrive in the middle of it.
-SLOW_WRITE_US = 20000
 
 
 class SignalWhileAClassIsWritten(unittest.TestCase):

@@ -31,8 +31,18 @@ bool FakeTerminalPort::playTone(int frequencyHz, int durationTicks)
 bool FakeTerminalPort::write(std::string_view bytes)
 {
     if (gone) return false;
+    if (room && *room < bytes.size()) ++waitingWrites;
     output += bytes;
     return true;
+}
+
+std::optional<std::size_t> FakeTerminalPort::writeAvailable(std::string_view bytes)
+{
+    if (gone) return std::nullopt;
+    const std::size_t taken = std::min(bytes.size(), room.value_or(bytes.size()));
+    if (room) *room -= taken;
+    output += bytes.substr(0, taken);
+    return taken;
 }
 
 bool FakeTerminalPort::readAvailable(std::string& bytes)

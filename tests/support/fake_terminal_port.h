@@ -41,7 +41,13 @@ public:
     bool speaker = false;        // the port sounds tones itself
     std::vector<std::pair<int, int>> tones;  // frequency, ticks
 
+    // How many more bytes the terminal takes without waiting; none limit
+    // when empty. A waiting write takes them all.
+    std::optional<std::size_t> room;
+    int waitingWrites = 0;  // writes that waited for the terminal
+
     bool write(std::string_view bytes) override;
+    std::optional<std::size_t> writeAvailable(std::string_view bytes) override;
     bool readAvailable(std::string& bytes) override;
     bool waitForInput(milliseconds timeout) override;
     TerminalSize size() override { return terminalSize; }

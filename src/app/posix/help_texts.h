@@ -24,7 +24,7 @@ inline constexpr std::string_view colourNotes =
     "einfarbigen Terminal ist die Schrift immer 7.\n"
     "\n"
     "ESCDELAY: wie viele Millisekunden nach ESC auf den Rest einer Tastenfolge\n"
-    "gewartet wird (Vorgabe 25).\n";
+    "gewartet wird (Vorgabe 25; 10 bis 2000).\n";
 
 // The exit status of an interrupted run.
 inline constexpr std::string_view interruptedStatus = "128+n";

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "console/posix/signal_hold.h"
+#include "console/posix/signal_sets.h"
 #include "console/terminal_device.h"
 
 namespace rur {
@@ -16,6 +17,9 @@ using PlatformInterruptionHold = posix::SignalHold;
 
 // A terminal stays when the program ends.
 inline bool waitsForKeyAtTheEnd(const PlatformDevice&) { return false; }
+// Before the terminal's handlers are installed, which leave an ignored signal
+// ignored: a file-size limit makes a write fail, never ends the program.
+inline void preparePlatformProcess() { posix::ignoreFileSizeSignal(); }
 
 // The controlling terminal; empty when the process has none.
 std::unique_ptr<TerminalDevice> openPlatformDevice();

@@ -1,15 +1,13 @@
 #include "console/posix/signal_hold.h"
 
-#include <initializer_list>
+#include "console/posix/signal_sets.h"
 
 namespace rur::posix {
 
 void SignalHold::hold()
 {
     if (depth_++ > 0) return;
-    sigset_t interruptions;
-    sigemptyset(&interruptions);
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&interruptions, signalNumber);
+    const sigset_t interruptions = heldSignals();
     ::sigprocmask(SIG_BLOCK, &interruptions, &previous_);
 }
 

@@ -6,9 +6,10 @@
 
 namespace rur::posix {
 
-// Blocks SIGINT, SIGTERM, SIGHUP and SIGQUIT while held. One that arrives
-// meanwhile stays pending and is delivered on the outermost release, where
-// the terminal's handlers put the terminal back and end the program.
+// Blocks every signal that would end the program, the program's own faults
+// apart (posix/signal_sets.h), while held. One that arrives meanwhile stays
+// pending and is delivered on the outermost release, where the terminal's
+// handlers put the terminal back and end the program.
 class SignalHold final : public InterruptionHold {
 public:
     void hold() override;

@@ -1,5 +1,7 @@
 #include "console/posix/terminal.h"
 
+#include "console/posix/signal_sets.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -28,53 +30,9 @@ struct LeaveBuffer {
     std::size_t size = 0;
 };
 
-// Every catchable signal whose default ends the process: the user's (Ctrl+C,
-// kill, hang-up), timers and limits, the real-time signals, and the
-// program's own faults as a last resort, so that none of them leaves the
-// terminal raw.
-constexpr std::array namedTerminatingSignals = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,   SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-    SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGSYS,  SIGTRAP,
-#ifdef SIGIO
-    SIGIO,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGEMT
-    SIGEMT,
-#endif
-#ifdef SIGLOST
-    SIGLOST,
-#endif
-};
 constexpr std::array otherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 
-#ifdef NSIG
-constexpr int signalLimit = NSIG;
-#else
-constexpr int signalLimit = 65;
-#endif
-
-bool isRealTime(int signalNumber)
-{
-#ifdef SIGRTMIN
-    return signalNumber >= SIGRTMIN && signalNumber <= SIGRTMAX;
-#else
-    (void)signalNumber;
-    return false;
-#endif
-}
-
-bool isTerminating(int signalNumber)
-{
-    return isRealTime(signalNumber) ||
-           std::find(namedTerminatingSignals.begin(), namedTerminatingSignals.end(), signalNumber) !=
-               namedTerminatingSignals.end();
-}
+bool isTerminating(int signalNumber) { return endsTheProcess(signalNumber); }
 
 bool isHandled(int signalNumber)
 {
@@ -165,6 +123,9 @@ void onStop(int signalNumber)
     sigaddset(&stop, signalNumber);
     ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     ::raise(signalNumber);  // the process stops here until it is continued
+    // A stop that comes from here on runs its handler after this one has
+    // returned, never inside it: a flood of stops must not pile up handlers.
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
     setHandler(signalNumber, onStop);
     errno = savedErrno;
     onContinue(SIGCONT);
@@ -233,10 +194,21 @@ void closeTerminal(std::string_view leaveBytes)
 {
     if (shared.fd < 0) return;
     writeAll(leaveBytes);
-    ::tcsetattr(shared.fd, TCSANOW, &shared.saved);
+    // The handlers go before the modes are put back, and none runs in
+    // between: a continue there would set raw modes again. A signal that
+    // comes meanwhile acts as it would have without this program.
+    sigset_t handled;
+    sigset_t previous;
+    sigemptyset(&handled);
+    for (int signalNumber = 1; signalNumber < signalLimit; ++signalNumber) {
+        if (isHandled(signalNumber)) sigaddset(&handled, signalNumber);
+    }
+    ::sigprocmask(SIG_BLOCK, &handled, &previous);
     restoreHandlers();
+    ::tcsetattr(shared.fd, TCSANOW, &shared.saved);
     ::close(shared.fd);
     shared.fd = -1;
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 namespace {
@@ -276,6 +248,25 @@ bool writeAll(std::string_view bytes)
         }
     }
     return true;
+}
+
+std::optional<std::size_t> writeAvailable(std::string_view bytes)
+{
+    if (shared.fd < 0) return std::nullopt;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written = ::write(shared.fd, bytes.data() + sent, bytes.size() - sent);
+        if (written > 0) {
+            sent += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return sent;
 }
 
 bool readAvailable(std::string& bytes)

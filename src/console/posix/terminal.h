@@ -38,6 +38,10 @@ void setResumeBytes(std::string_view bytes);
 // when the terminal has gone away.
 bool writeAll(std::string_view bytes);
 
+// Sends as many of the bytes as the terminal takes now, without waiting:
+// how many, or nothing when the terminal has gone away.
+std::optional<std::size_t> writeAvailable(std::string_view bytes);
+
 // Appends whatever input is there, without waiting. False when the terminal
 // has gone away (end of input, hang-up).
 bool readAvailable(std::string& bytes);
@@ -56,7 +60,7 @@ TerminalSize terminalSize();
 bool localeIsUtf8();
 
 // The open terminal's file descriptor (-1 when none), for the controls of
-// the Linux console (posix_linux_console.h).
+// the Linux console (posix/linux_console.h).
 int terminalDescriptor();
 
 // The colours the terminal has, as terminfo knows it for $TERM; 8 when the

@@ -1,5 +1,8 @@
 #include "console/posix/terminal_port.h"
 
+#include <cstdlib>
+
+#include "console/escape_delay.h"
 #include "console/posix/linux_console.h"
 #include "console/posix/platform_device.h"
 #include "console/posix/terminal.h"
@@ -28,6 +31,11 @@ bool PosixTerminalPort::readAvailable(std::string& bytes)
     const bool open = posix::readAvailable(bytes);
     if (console_) console_->translateInput(bytes, before);
     return open;
+}
+
+std::optional<std::size_t> PosixTerminalPort::writeAvailable(std::string_view bytes)
+{
+    return posix::writeAvailable(bytes);
 }
 
 bool PosixTerminalPort::waitForInput(std::chrono::milliseconds timeout)
@@ -72,7 +80,7 @@ std::unique_ptr<TerminalDevice> openPlatformDevice()
     std::unique_ptr<TerminalPort> port = PosixTerminalPort::open();
     if (!port) return nullptr;
     return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount(),
-                                            posix::terminalKeys());
+                                            posix::terminalKeys(), escapeDelayFrom(std::getenv("ESCDELAY")));
 }
 
 }  // namespace rur

@@ -17,6 +17,7 @@ public:
     static std::unique_ptr<PosixTerminalPort> open();
 
     bool write(std::string_view bytes) override;
+    std::optional<std::size_t> writeAvailable(std::string_view bytes) override;
     bool readAvailable(std::string& bytes) override;
     bool waitForInput(std::chrono::milliseconds timeout) override;
     TerminalSize size() override;

@@ -17,6 +17,7 @@ using PlatformInterruptionHold = win32::ControlHold;
 // Started on a console of its own, the program waits for a key before the
 // window closes.
 inline bool waitsForKeyAtTheEnd(const PlatformDevice& device) { return device.waitsForKeyOnRestore(); }
+inline void preparePlatformProcess() {}
 
 inline std::unique_ptr<Win32ConsoleDevice> openPlatformDevice() { return Win32ConsoleDevice::open(); }
 

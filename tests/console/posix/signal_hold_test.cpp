@@ -41,6 +41,23 @@ TEST(SignalHold, BlocksTheFourInterruptionsUntilTheOutermostRelease)
     EXPECT_EQ(blockedInterruptions(), "");
 }
 
+TEST(SignalHold, HoldsEverySignalThatWouldEndTheProgramButItsOwnFaults)
+{
+    posix::SignalHold interruptions;
+    HeldInterruptions held(interruptions);
+    sigset_t current;
+    sigemptyset(&current);
+    ::sigprocmask(SIG_BLOCK, nullptr, &current);
+    for (const int signalNumber : {SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT,
+                                   SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
+        EXPECT_EQ(sigismember(&current, signalNumber), 1) << signalNumber;
+    }
+    // A fault cannot wait; stopping and continuing are no ending.
+    for (const int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTSTP, SIGCONT, SIGWINCH}) {
+        EXPECT_EQ(sigismember(&current, signalNumber), 0) << signalNumber;
+    }
+}
+
 TEST(SignalHold, ASignalRaisedWhileHeldWaitsForTheRelease)
 {
     posix::SignalHold interruptions;
