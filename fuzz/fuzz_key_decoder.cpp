@@ -3,7 +3,9 @@
 // Checks: a timeout after the ESC pause never leaves the decoder inside a
 // sequence; no key is a bare code 0 (it would read as the start of an
 // extended key); and a whole CSI sequence sent in one burst is exactly one
-// extended key, never ESC and never characters.
+// key: an extended key, or, where the sequence is a report of a modified
+// key (CSI code u, CSI 27;modifiers;code ~), the key it reports, which may
+// be a typed character.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +43,9 @@ void checkWholeSequence(const std::uint8_t* data, std::size_t size, bool utf8)
         since = milliseconds{0};
     }
     for (const rur::Key& key : decoder.timeout(milliseconds{1000})) keys.push_back(key);
-    if (keys.size() != 1 || !keys.front().extended || decoder.pending()) std::abort();
+    const bool report = sequence.back() == 'u' || (sequence.back() == '~' && sequence.rfind("\x1b[27;", 0) == 0);
+    if (keys.size() != 1 || decoder.pending()) std::abort();
+    if (!keys.front().extended && !report) std::abort();
 }
 
 }  // namespace
