@@ -15,6 +15,14 @@ namespace rur::device {
 inline constexpr int minimumColumns = 80;
 inline constexpr int minimumRows = 24;
 
+// Whether the screen fits a terminal or window of this many rows and columns.
+constexpr bool screenFits(int rows, int columns) { return rows >= minimumRows && columns >= minimumColumns; }
+
+// Keys typed while only the note below is shown, or while the window is too
+// small and the note is about to replace the screen, would answer a screen
+// the user cannot see: the device drops them.
+constexpr bool typingBlind(bool onlyTooSmallShown, bool fits) { return onlyTooSmallShown || !fits; }
+
 // Shown alone while the window is smaller, in UTF-8 and for a terminal
 // without it.
 inline constexpr std::string_view tooSmallText =

@@ -135,7 +135,7 @@ void TerminalDevice::readInput()
 bool TerminalDevice::typingBlind()
 {
     const TerminalSize size = port_->size();
-    return renderer_.showsOnlyTooSmall() || size.rows < device::minimumRows || size.columns < device::minimumColumns;
+    return device::typingBlind(renderer_.showsOnlyTooSmall(), device::screenFits(size.rows, size.columns));
 }
 
 std::optional<Key> TerminalDevice::pollKey()

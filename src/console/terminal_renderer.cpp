@@ -221,7 +221,7 @@ void TerminalRenderer::placeCursor(std::string& out, const ScreenBuffer& screen,
 
 std::string TerminalRenderer::render(const ScreenBuffer& screen, const TerminalCapabilities& terminal)
 {
-    if (terminal.rows < device::minimumRows || terminal.columns < device::minimumColumns) return tooSmall(terminal);
+    if (!device::screenFits(terminal.rows, terminal.columns)) return tooSmall(terminal);
 
     std::string out;
     if (!shown_ || terminal != terminal_) {

@@ -128,7 +128,7 @@ struct Win32ConsoleDevice::Console {
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (!::GetConsoleScreenBufferInfo(output, &info)) return;
         origin = COORD{info.srWindow.Left, info.srWindow.Top};
-        tooSmall = widthOf(info.srWindow) < device::minimumColumns || heightOf(info.srWindow) < device::minimumRows;
+        tooSmall = !device::screenFits(heightOf(info.srWindow), widthOf(info.srWindow));
     }
 
     // Started by a double click, the program has the console to itself and
@@ -181,7 +181,10 @@ std::unique_ptr<Win32ConsoleDevice> Win32ConsoleDevice::open()
     return std::unique_ptr<Win32ConsoleDevice>(new Win32ConsoleDevice(std::move(console)));
 }
 
-Win32ConsoleDevice::Win32ConsoleDevice(std::unique_ptr<Console> console) : console_(std::move(console)) {}
+Win32ConsoleDevice::Win32ConsoleDevice(std::unique_ptr<Console> console) : console_(std::move(console))
+{
+    keys_.windowFits(!console_->tooSmall);
+}
 
 Win32ConsoleDevice::~Win32ConsoleDevice() { restore(); }
 
@@ -243,8 +246,10 @@ void Win32ConsoleDevice::present(const ScreenBuffer& screen)
     }
     if (console_->tooSmall) {
         drawTooSmall();
+        keys_.shownOnlyTooSmall(true);
         return;
     }
+    keys_.shownOnlyTooSmall(false);
 
     int firstRow = 0;
     int lastRow = 0;
@@ -303,7 +308,10 @@ void Win32ConsoleDevice::readInput()
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                // The keys after it are typed to the window as it is now.
                 console_->resized = true;
+                console_->takeSize();
+                keys_.windowFits(!console_->tooSmall);
                 continue;
             }
             if (record.EventType != KEY_EVENT) continue;
@@ -311,10 +319,7 @@ void Win32ConsoleDevice::readInput()
             const ConsoleKeyEvent plain{event.wVirtualKeyCode, event.wVirtualScanCode,
                                         static_cast<char16_t>(event.uChar.UnicodeChar), event.dwControlKeyState,
                                         event.bKeyDown != FALSE};
-            const std::optional<Key> key = pcKeyFor(plain);
-            if (!key) continue;
-            const WORD repeats = std::max<WORD>(event.wRepeatCount, 1);
-            for (WORD n = 0; n < repeats; ++n) keys_.push(*key);
+            keys_.keyEvent(plain, event.wRepeatCount);
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "console/console_device.h"
 #include "console/device_rules.h"
+#include "console/win32_key_input.h"
 
 namespace rur {
 
@@ -47,7 +48,7 @@ private:
     void drawTooSmall();
 
     std::unique_ptr<Console> console_;
-    device::KeyQueue keys_;
+    ConsoleKeyInput keys_;
     std::optional<ScreenBuffer> shown_;  // what the console shows, if known
     bool tooSmallShown_ = false;
     std::chrono::steady_clock::time_point lastPresent_{};
