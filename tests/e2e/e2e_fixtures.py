@@ -346,9 +346,10 @@ class ShRun:
     """rur-s (or `wrapped` + rur-s) started by `sh -c` in tmux; that shell
     records `stty -a` before and after, the process id, the exit status as
     sh sees it, and then prints AFTER. It survives Ctrl+C and Ctrl+\\ itself
-    (`trap :`, which the program does not inherit)."""
+    (`trap :`, which the program does not inherit); with `ignore_hangup` it
+    ignores SIGHUP, which the program does inherit."""
 
-    def __init__(self, test, workdir, wrapped=(), job_control=False):
+    def __init__(self, test, workdir, wrapped=(), job_control=False, width=80, height=25, ignore_hangup=False):
         self.workdir = workdir
         self.path = lambda name: os.path.join(workdir, ".trace-" + name)
         program = " ".join(shlex.quote(part) for part in wrapped)
@@ -357,10 +358,11 @@ class ShRun:
         jobs = "set -m; " if job_control else ""
         resume = (f"fg; echo $? > {self.path('resumed-status')}; stty -a > {self.path('resumed-after')}; "
                   if job_control else "")
-        script = (f"{jobs}trap : INT QUIT; stty -a > {self.path('before')}; "
+        traps = "trap '' HUP; " if ignore_hangup else ""
+        script = (f"{jobs}{traps}trap : INT QUIT; stty -a > {self.path('before')}; "
                   f"{program} sh -c 'echo $$ > {self.path('pid')}; exec \"$0\"' {shlex.quote(programs.rur_s)}; "
                   f"echo $? > {self.path('status')}; stty -a > {self.path('after')}; {resume}echo; printf {AFTER}")
-        self.tmux = TmuxSession(["sh", "-c", script], cwd=workdir)
+        self.tmux = TmuxSession(["sh", "-c", script], cwd=workdir, width=width, height=height)
         test.addCleanup(self.tmux.kill)
         self.pid = int(wait_file(test, self.path("pid")))
 

@@ -4,7 +4,6 @@
 (the terminal given back as it was), and a terminal too small or resized."""
 
 import os
-import shlex
 import sys
 import tempfile
 import time
@@ -13,9 +12,8 @@ import unittest
 import e2e_fixtures
 from daten_layout import DatenLayout, invented_pupils
 from e2e_fixtures import (COMPLETION, DISK_FULL, FAILED, FIRST_SCREEN, NOT_FOUND, PROMPT_HELP, SECOND_SCREEN,
-                          SIZE_LIMITED, Workspace, convert, header, process_ended, programs, pupil_records,
-                          type_path, unprivileged, wait_file)
-from tmux_harness import TmuxSession
+                          SIZE_LIMITED, ShRun, Workspace, convert, header, one_class_workspace, process_ended,
+                          programs, pupil_records, type_path, unprivileged)
 
 # A refused permission is error 75, and that is the text of 75.
 ACCESS_REFUSED = "Suchweg nicht gefunden!"
@@ -34,28 +32,6 @@ def cpu_seconds(pid):
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
     except FileNotFoundError:
         return 0.0
-
-
-class Traced:
-    """rur-s run by a shell in `workdir` that records the terminal modes
-    before and after it (stty -g), its process id and its exit status."""
-
-    def __init__(self, test, workdir, width=80, height=25, ignore_hangup=False):
-        self.workdir = workdir
-        self.path = lambda name: os.path.join(workdir, ".trace-" + name)
-        traps = "trap '' HUP; " if ignore_hangup else ""
-        script = (f"{traps}trap : INT; stty -g > {self.path('before')}; "
-                  f"sh -c 'echo $$ > {self.path('pid')}; exec \"$0\"' {shlex.quote(programs.rur_s)}; "
-                  f"echo $? > {self.path('status')}; stty -g > {self.path('after')}")
-        self.tmux = TmuxSession(["sh", "-c", script], cwd=workdir, width=width, height=height)
-        test.addCleanup(self.tmux.kill)
-        self.pid = int(wait_file(test, self.path("pid")))
-
-    def status(self, test, timeout=5.0):
-        return int(wait_file(test, self.path("status"), timeout))
-
-    def modes(self, test, name):
-        return wait_file(test, self.path(name))
 
 
 class FullDisk(unittest.TestCase):
@@ -126,7 +102,7 @@ class TerminalGoesAway(unittest.TestCase):
         """rur-s waiting for a key at `where`: the prompt or a message."""
         workdir = tempfile.TemporaryDirectory()
         self.addCleanup(workdir.cleanup)
-        traced = Traced(self, workdir.name, ignore_hangup=ignore_hangup)
+        traced = ShRun(self, workdir.name, ignore_hangup=ignore_hangup)
         traced.tmux.wait_for(PROMPT_HELP)
         if where == "message":
             traced.tmux.send_text("NOWHERE")
@@ -191,9 +167,9 @@ class SignalsAtEveryScreen(unittest.TestCase):
         for screen in screens:
             for signal_number, name in ((15, "SIGTERM"), (2, "SIGINT")):
                 with self.subTest(screen=screen, signal=name):
-                    workspace = Workspace(self, bytes(DatenLayout().add_class(b"5a   ", invented_pupils(1)).build()))
+                    workspace = one_class_workspace(self)
                     width, height = (60, 20) if screen == "too small" else (80, 25)
-                    traced = Traced(self, workspace.run, width, height)
+                    traced = ShRun(self, workspace.run, width=width, height=height)
                     self.reach(traced.tmux, screen)
                     os.kill(traced.pid, signal_number)
                     self.assertEqual(traced.status(self), 128 + signal_number)
