@@ -19,6 +19,32 @@ namespace {
 using testdata::DatenSpec;
 using Bytes = std::vector<std::uint8_t>;
 
+struct BatchOutput {
+    ConversionOutcome outcome;
+    std::string out;
+    std::string errors;
+};
+
+// rur-s --convert with the path `typed`, on this disk.
+BatchOutput convertInBatch(host::MemoryHost& host, const std::string& typed)
+{
+    ProgramState state;
+    DosFiles files(host, state.lastError);
+    testing::RecordingHold interruptions;
+    std::ostringstream out;
+    std::ostringstream errors;
+    const ConversionOutcome outcome =
+        runBatchConversion(state, state.lastError, files, interruptions, typed, out, errors);
+    return {outcome, out.str(), errors.str()};
+}
+
+// A disk with a DATEN of this layout in the directory "daten".
+void layDaten(host::MemoryHost& host, const DatenSpec& layout)
+{
+    host.addDirectory("daten");
+    host.addFile("daten/DATEN", testdata::buildDaten(layout));
+}
+
 // Windows file systems hold one spelling of a name and find it whatever
 // the case typed: there are no variants to choose from there.
 #ifndef _WIN32
@@ -103,13 +129,8 @@ BatchRun batch(const Shared& shared, const std::string& typed)
 {
     host::MemoryHost host;
     lay(host, shared);
-    ProgramState state;
-    DosFiles files(host, state.lastError);
-    testing::RecordingHold interruptions;
-    std::ostringstream out;
-    std::ostringstream errors;
-    const ConversionOutcome outcome = runBatchConversion(state, state.lastError, files, interruptions, typed, out, errors);
-    return {outcome, errors.str(), writtenFrom(host)};
+    const BatchOutput printed = convertInBatch(host, typed);
+    return {printed.outcome, printed.errors, writtenFrom(host)};
 }
 
 struct Case {
@@ -182,19 +203,17 @@ TEST(CaseVariants, AClassFileNameWithACaseVariantBesideItIsRefused)
             host::MemoryHost host;
             lay(host, {"daten/DATEN", "anders/DATEN"});
             for (const std::string& name : names) host.addFile(name, planted);
-            ProgramState state;
-            DosFiles files(host, state.lastError);
-            testing::RecordingHold interruptions;
             const bool nameFile = names.front().ends_with("nam");
             const std::string refused = nameFile ? "5a___RUR.NAM" : "5a___RUR.DAK";
             if (inBatch) {
-                std::ostringstream out;
-                std::ostringstream errors;
-                EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "shared/daten", out, errors),
-                          ConversionOutcome::failed);
-                EXPECT_EQ(errors.str(), "rur-s: Suchweg nicht gefunden! (" + refused + ")\n");
-                EXPECT_EQ(out.str(), "");
+                const BatchOutput printed = convertInBatch(host, "shared/daten");
+                EXPECT_EQ(printed.outcome, ConversionOutcome::failed);
+                EXPECT_EQ(printed.errors, "rur-s: Suchweg nicht gefunden! (" + refused + ")\n");
+                EXPECT_EQ(printed.out, "");
             } else {
+                ProgramState state;
+                DosFiles files(host, state.lastError);
+                testing::RecordingHold interruptions;
                 testing::ScriptedDevice device;
                 device.keepFrames = true;
                 TextConsole console(device, state.lastError);
@@ -226,16 +245,11 @@ TEST(CaseVariants, AClassNamedLikeAnEarlierOneInOtherCaseStopsTheRun)
     layout.classes.push_back({"5a   ", {{"Echt", "Eva", "010110", {}}}, {}});
     layout.classes.push_back({"5A   ", {{"Falsch", "Udo", "020220", {}}}, {}});
     host::MemoryHost host;
-    host.addDirectory("daten");
-    host.addFile("daten/DATEN", testdata::buildDaten(layout));
-    ProgramState state;
-    DosFiles files(host, state.lastError);
-    testing::RecordingHold interruptions;
-    std::ostringstream out;
-    std::ostringstream errors;
-    EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "daten", out, errors), ConversionOutcome::failed);
-    EXPECT_EQ(out.str(), "5a___\t1\t5a___RUR.DAK\t5a___RUR.NAM\n");
-    EXPECT_EQ(errors.str(), "rur-s: Suchweg nicht gefunden! (5A___RUR.DAK)\n");
+    layDaten(host, layout);
+    const BatchOutput printed = convertInBatch(host, "daten");
+    EXPECT_EQ(printed.outcome, ConversionOutcome::failed);
+    EXPECT_EQ(printed.out, "5a___\t1\t5a___RUR.DAK\t5a___RUR.NAM\n");
+    EXPECT_EQ(printed.errors, "rur-s: Suchweg nicht gefunden! (5A___RUR.DAK)\n");
     EXPECT_EQ(writtenFrom(host), "user's");
     EXPECT_EQ(host.names("."), (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM", "daten"}));
 }
@@ -258,28 +272,19 @@ TEST(CaseVariants, ControlBytesOnTheErrorStreamAreShownEscaped)
     for (const Escaped& c : escapedCases) {
         SCOPED_TRACE(c.errors);
         host::MemoryHost host;
-        ProgramState state;
-        DosFiles files(host, state.lastError);
-        testing::RecordingHold interruptions;
-        std::ostringstream out;
-        std::ostringstream errors;
-        EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, c.typed, out, errors), ConversionOutcome::failed);
-        EXPECT_EQ(errors.str(), c.errors);
+        const BatchOutput printed = convertInBatch(host, c.typed);
+        EXPECT_EQ(printed.outcome, ConversionOutcome::failed);
+        EXPECT_EQ(printed.errors, c.errors);
     }
 
     // A class name with an escape sequence in it names its refused file.
     DatenSpec layout;
     layout.classes.push_back({"\x1b[2J ", {{"Echt", "Eva", "010110", {}}}, {}});
     host::MemoryHost host;
-    host.addDirectory("daten");
-    host.addFile("daten/DATEN", testdata::buildDaten(layout));
-    ProgramState state;
-    DosFiles files(host, state.lastError);
-    testing::RecordingHold interruptions;
-    std::ostringstream out;
-    std::ostringstream errors;
-    EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "daten", out, errors), ConversionOutcome::failed);
-    EXPECT_EQ(errors.str(), "rur-s: Unzul\xc3\xa4ssiger Dateiname! (\\x1b[2J_RUR.DAK)\n");
+    layDaten(host, layout);
+    const BatchOutput printed = convertInBatch(host, "daten");
+    EXPECT_EQ(printed.outcome, ConversionOutcome::failed);
+    EXPECT_EQ(printed.errors, "rur-s: Unzul\xc3\xa4ssiger Dateiname! (\\x1b[2J_RUR.DAK)\n");
 }
 
 }  // namespace
