@@ -180,6 +180,19 @@ def type_path(tmux, path="..\\DATA"):
     tmux.send_keys("Enter")
 
 
+def assert_not_found_then_cancelled(test, tmux):
+    """The typed path finds no DATEN: the message, after Enter the path
+    dialog again with no information screen, and ESC there ends the run."""
+    tmux.wait_for(NOT_FOUND)
+    test.assertEqual(message_of(tmux.screen()[23]), NOT_FOUND)
+    tmux.send_keys("Enter")
+    # The path dialog again, its field ready for a new path.
+    rows = tmux.wait_for(PROMPT_HELP)
+    test.assertNotIn(FIRST_SCREEN, "\n".join(rows))
+    tmux.send_keys("Escape")
+    test.assertEqual(tmux.wait_exit(), CANCELLED)
+
+
 def messages_until_exit(test, tmux, last, timeout=10.0):
     """Presses Enter at every new message until the program ends; returns
     the messages in order and the exit status. `last` is the message that

@@ -13,8 +13,8 @@ import unittest
 
 import e2e_fixtures
 from daten_layout import DatenLayout, invented_pupils
-from e2e_fixtures import (CANCELLED, COMPLETED, COMPLETION, FAILED, FIRST_SCREEN, NOT_FOUND, PROMPT_HELP,
-                          SECOND_SCREEN, message_of, messages_until_exit, programs, pupil_records)
+from e2e_fixtures import (COMPLETED, COMPLETION, FAILED, FIRST_SCREEN, PROMPT_HELP, SECOND_SCREEN,
+                          assert_not_found_then_cancelled, messages_until_exit, programs, pupil_records)
 from tmux_harness import TmuxSession
 
 ACCESS_REFUSED = "Suchweg nicht gefunden!"
@@ -112,13 +112,7 @@ class PlantedDaten(unittest.TestCase):
                     self.assertEqual((seen, status), ([], COMPLETED))
                     self.assertEqual(shared.written_from(), "user's")
                     continue
-                tmux.wait_for(NOT_FOUND)
-                self.assertEqual(message_of(tmux.screen()[23]), NOT_FOUND)
-                tmux.send_keys("Enter")
-                rows = tmux.wait_for(PROMPT_HELP)
-                self.assertNotIn(FIRST_SCREEN, "\n".join(rows))
-                tmux.send_keys("Escape")
-                self.assertEqual(tmux.wait_exit(), CANCELLED)
+                assert_not_found_then_cancelled(self, tmux)
                 self.assertEqual(shared.files(), [])
 
     def test_batch_mode_takes_the_exact_spelling_or_names_the_clash(self):

@@ -7,9 +7,8 @@ import unittest
 
 import e2e_fixtures
 from daten_layout import (GROUP_OFFSET, RECORD, DatenLayout, invented_pupils, offset, ref)
-from e2e_fixtures import (CANCELLED, COMPLETED, COMPLETION, FAILED, FIRST_SCREEN, NAM_RECORD, NOT_FOUND,
-                          PROMPT_HELP, Workspace, convert, header, message_of, programs, pupil_records,
-                          two_classes, type_path, unprivileged)
+from e2e_fixtures import (COMPLETED, COMPLETION, FAILED, NAM_RECORD, Workspace, assert_not_found_then_cancelled,
+                          convert, header, programs, pupil_records, two_classes, type_path, unprivileged)
 
 FIRST_FIFTY = "Nur die ersten 50 Klassen werden konvertiert!"
 NO_CLASSES = "Keine Klassen konvertiert!"
@@ -136,14 +135,7 @@ class DatenNotAFileToRead(unittest.TestCase):
     def assert_not_found_then_prompt(self, workspace, command):
         tmux = workspace.start(self, command)
         type_path(tmux)
-        tmux.wait_for(NOT_FOUND)
-        self.assertEqual(message_of(tmux.screen()[23]), NOT_FOUND)
-        tmux.send_keys("Enter")
-        # The path dialog again, its field ready for a new path.
-        rows = tmux.wait_for(PROMPT_HELP)
-        self.assertNotIn(FIRST_SCREEN, "\n".join(rows))
-        tmux.send_keys("Escape")
-        self.assertEqual(tmux.wait_exit(), CANCELLED)
+        assert_not_found_then_cancelled(self, tmux)
         self.assertEqual(workspace.files(), [])
         workspace.assert_untouched(self)
 
