@@ -428,6 +428,17 @@ def stem(name):
     return name.decode().strip().ljust(5, "_") + "RUR"
 
 
+def wait_for_second_class(test, workspace):
+    """Until the second class's header file is there: its pupils are being
+    listed now, and its name file follows."""
+    path = os.path.join(workspace.run, stem(CLASSES[1]) + ".DAK")
+    deadline = time.monotonic() + 30
+    while not os.path.exists(path):
+        if time.monotonic() > deadline:
+            test.fail("the second class was not begun: " + repr(workspace.files()))
+        time.sleep(0.002)
+
+
 def pair_state(workspace, name):
     """'absent' or 'complete', or what is wrong with the class's pair."""
     files = [n for n in workspace.files() if n.startswith(stem(name))]

@@ -9,14 +9,12 @@ import shlex
 import shutil
 import signal
 import subprocess
-import time
 import unittest
 
 import e2e_fixtures
-from daten_layout import DatenLayout, invented_pupils
 from e2e_fixtures import (CLASSES, COMPLETED, COMPLETION, DISK_FULL, FAILED, FIRST_SCREEN, SECOND_SCREEN,
-                          ShRun, header, message_of, pair_state, process_ended, programs, slowed, stem,
-                          type_path, wait_file, workspace_with_classes)
+                          ShRun, message_of, pair_state, process_ended, programs, slowed, type_path,
+                          wait_file, wait_for_second_class, workspace_with_classes)
 
 # Every signal whose default ends the process and that can wait: not the
 # program's own faults (SEGV, BUS, FPE, ILL, SYS, TRAP), which cannot.
@@ -24,17 +22,6 @@ HELD_SIGNALS = ["INT", "TERM", "HUP", "QUIT", "ABRT", "PIPE", "ALRM", "USR1", "U
                 "IO", "PWR", "STKFLT"]
 HELD_SIGNALS = [(name, getattr(signal, "SIG" + name)) for name in HELD_SIGNALS if hasattr(signal, "SIG" + name)]
 HELD_SIGNALS += [("RTMIN", signal.SIGRTMIN), ("RTMIN+3", signal.SIGRTMIN + 3), ("RTMAX", signal.SIGRTMAX)]
-
-
-def wait_for_second_class(test, workspace):
-    """Until the second class's header file is there: its pupils are being
-    listed now, and its name file follows."""
-    path = os.path.join(workspace.run, stem(CLASSES[1]) + ".DAK")
-    deadline = time.monotonic() + 30
-    while not os.path.exists(path):
-        if time.monotonic() > deadline:
-            test.fail("the second class was not begun: " + repr(workspace.files()))
-        time.sleep(0.002)
 
 
 def start_dialog(test, workspace, wrapped):
@@ -77,6 +64,17 @@ class SignalsWaitForThePair(unittest.TestCase):
         if shutil.which("strace") is None:
             self.skipTest("strace is not installed: cannot slow the writes")
 
+    def start_slowed_in_second_class(self, mode):
+        """A run with slowed writes, in the dialog or in batch mode, once the
+        second of its three classes is being written."""
+        workspace = workspace_with_classes(self)
+        if mode == "dialog":
+            run = start_dialog(self, workspace, slowed())
+        else:
+            run = Batch(self, workspace, slowed())
+        wait_for_second_class(self, workspace)
+        return workspace, run
+
     def assert_pairs_whole(self, workspace):
         states = [pair_state(workspace, name) for name in CLASSES]
         self.assertEqual(states[:2], ["complete", "complete"])
@@ -86,12 +84,7 @@ class SignalsWaitForThePair(unittest.TestCase):
         for mode in ("dialog", "batch"):
             for name, number in HELD_SIGNALS:
                 with self.subTest(mode=mode, signal=name):
-                    workspace = workspace_with_classes(self)
-                    if mode == "dialog":
-                        run = start_dialog(self, workspace, slowed())
-                    else:
-                        run = Batch(self, workspace, slowed())
-                    wait_for_second_class(self, workspace)
+                    workspace, run = self.start_slowed_in_second_class(mode)
                     os.kill(run.pid, number)
                     self.assertEqual(run.status(self, 30), 128 + number)
                     self.assertTrue(process_ended(run.pid))
@@ -102,12 +95,7 @@ class SignalsWaitForThePair(unittest.TestCase):
     def test_a_file_size_signal_sent_during_a_class_ends_nothing(self):
         for mode in ("dialog", "batch"):
             with self.subTest(mode=mode):
-                workspace = workspace_with_classes(self)
-                if mode == "dialog":
-                    run = start_dialog(self, workspace, slowed())
-                else:
-                    run = Batch(self, workspace, slowed())
-                wait_for_second_class(self, workspace)
+                workspace, run = self.start_slowed_in_second_class(mode)
                 os.kill(run.pid, signal.SIGXFSZ)
                 if mode == "dialog":
                     run.tmux.wait_for(COMPLETION, timeout=30)

@@ -18,7 +18,7 @@ import time
 import unittest
 import e2e_fixtures
 from e2e_fixtures import (CLASSES, pair_state, process_ended, programs, slowed, stem, wait_file,
-                          workspace_with_classes)
+                          wait_for_second_class, workspace_with_classes)
 
 
 class PtyRun:
@@ -125,12 +125,7 @@ class StuckTerminal(unittest.TestCase):
         run.type("\r")
         run.wait_for("ESC-Taste (Eing")
         run.type("\r")
-        second = os.path.join(workspace.run, stem(CLASSES[1]) + ".DAK")
-        deadline = time.monotonic() + 30
-        while not os.path.exists(second):
-            if time.monotonic() > deadline:
-                self.fail("the second class was not begun: " + repr(workspace.files()))
-            time.sleep(0.002)
+        wait_for_second_class(self, workspace)
         run.stop_reading()
         os.kill(run.pid, signal.SIGTERM)
         deadline = time.monotonic() + 20

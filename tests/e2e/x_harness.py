@@ -42,6 +42,16 @@ def missing_tools() -> List[str]:
     return [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
 
 
+def _stop(process: subprocess.Popen) -> None:
+    """Asks the process to end; after 10 s it is killed."""
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class XServer:
     """A private Xvfb on a display number it picks itself."""
 
@@ -78,12 +88,7 @@ class XServer:
 
     def __exit__(self, *exc):
         if self.process:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            _stop(self.process)
 
 
 @dataclass
@@ -213,10 +218,5 @@ class Emulator:
 
     def __exit__(self, *exc):
         if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            _stop(self.process)
         self.output.close()
