@@ -19,6 +19,7 @@ from e2e_fixtures import (COMPLETION, DISK_FULL, FAILED, FIRST_SCREEN, NOT_FOUND
 ACCESS_REFUSED = "Suchweg nicht gefunden!"
 TOO_SMALL = "mindestens 80"
 CLOCK_ROW = 20  # row 21, counted from 0; it changes every second
+NO_LEAK_CHECK = ("env", "ASAN_OPTIONS=detect_leaks=0")
 
 
 def placeholders(count):
@@ -102,7 +103,9 @@ class TerminalGoesAway(unittest.TestCase):
         """rur-s waiting for a key at `where`: the prompt or a message."""
         workdir = tempfile.TemporaryDirectory()
         self.addCleanup(workdir.cleanup)
-        traced = ShRun(self, workdir.name, ignore_hangup=ignore_hangup)
+        # The sanitizer build's leak check at exit takes a second of CPU and
+        # more on a loaded machine: here only the program's own end counts.
+        traced = ShRun(self, workdir.name, wrapped=NO_LEAK_CHECK, ignore_hangup=ignore_hangup)
         traced.tmux.wait_for(PROMPT_HELP)
         if where == "message":
             traced.tmux.send_text("NOWHERE")
@@ -110,13 +113,11 @@ class TerminalGoesAway(unittest.TestCase):
             traced.tmux.wait_for(NOT_FOUND)
         return traced
 
-    def assert_ends_soon(self, traced):
-        # The program itself ends at once; a sanitizer build's leak check at
-        # exit takes about a second of CPU, more on a loaded machine.
-        deadline = time.monotonic() + 3.0
+    def assert_ends_within_a_second(self, traced):
+        deadline = time.monotonic() + 1.0
         while not process_ended(traced.pid):
             if time.monotonic() > deadline:
-                self.fail(f"rur-s still there after 3 s, {cpu_seconds(traced.pid):.2f} s of CPU used")
+                self.fail(f"rur-s still there after 1 s, {cpu_seconds(traced.pid):.2f} s of CPU used")
             time.sleep(0.02)
 
     def test_sighup_while_waiting(self):
@@ -124,7 +125,7 @@ class TerminalGoesAway(unittest.TestCase):
             with self.subTest(where):
                 traced = self.start_waiting(where)
                 os.kill(traced.pid, 1)
-                self.assert_ends_soon(traced)
+                self.assert_ends_within_a_second(traced)
                 self.assertEqual(traced.status(self, 1.0), 128 + 1)
 
     def test_terminal_closed_while_waiting(self):
@@ -132,7 +133,7 @@ class TerminalGoesAway(unittest.TestCase):
             with self.subTest(where):
                 traced = self.start_waiting(where)
                 traced.tmux.kill()
-                self.assert_ends_soon(traced)
+                self.assert_ends_within_a_second(traced)
 
     def test_end_of_input_with_hangup_ignored(self):
         # No signal comes: the program must see the terminal's end itself.
@@ -140,7 +141,7 @@ class TerminalGoesAway(unittest.TestCase):
             with self.subTest(where):
                 traced = self.start_waiting(where, ignore_hangup=True)
                 traced.tmux.kill()
-                self.assert_ends_soon(traced)
+                self.assert_ends_within_a_second(traced)
                 self.assertEqual(traced.status(self, 1.0), 1)
 
 
