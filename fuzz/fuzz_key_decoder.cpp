@@ -6,6 +6,7 @@
 // key: an extended key, or, where the sequence is a report of a modified
 // key (CSI code u, CSI 27;modifiers;code ~), the key it reports, which may
 // be a typed character.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,17 @@ void check(const std::vector<rur::Key>& keys)
     }
 }
 
+// The number before the first ';' of a CSI sequence (leading zeros count
+// for nothing, as in the decoder).
+long firstParameter(const std::string& sequence)
+{
+    long value = 0;
+    for (std::size_t i = 2; i + 1 < sequence.size() && sequence[i] >= '0' && sequence[i] <= '9'; ++i) {
+        value = std::min(value * 10 + (sequence[i] - '0'), 1000000L);
+    }
+    return value;
+}
+
 // ESC [ then parameter bytes, then a final byte, all from the input.
 void checkWholeSequence(const std::uint8_t* data, std::size_t size, bool utf8)
 {
@@ -43,7 +55,7 @@ void checkWholeSequence(const std::uint8_t* data, std::size_t size, bool utf8)
         since = milliseconds{0};
     }
     for (const rur::Key& key : decoder.timeout(milliseconds{1000})) keys.push_back(key);
-    const bool report = sequence.back() == 'u' || (sequence.back() == '~' && sequence.rfind("\x1b[27;", 0) == 0);
+    const bool report = sequence.back() == 'u' || (sequence.back() == '~' && firstParameter(sequence) == 27);
     if (keys.size() != 1 || decoder.pending()) std::abort();
     if (!keys.front().extended && !report) std::abort();
 }
