@@ -80,7 +80,7 @@ DialogRun dialog(const Shared& shared, const std::string& typed, bool finds)
     device.keepFrames = true;
     ProgramState state;
     TextConsole console(device, state.lastError);
-    DosFiles files(host, state.lastError);
+    DosFiles files(host);
     testing::RecordingHold interruptions;
     // The path, then a key at both information screens, or a key at the
     // message and ESC at the prompt asked again.
@@ -104,11 +104,11 @@ BatchRun batch(const Shared& shared, const std::string& typed)
     host::MemoryHost host;
     lay(host, shared);
     ProgramState state;
-    DosFiles files(host, state.lastError);
+    DosFiles files(host);
     testing::RecordingHold interruptions;
     std::ostringstream out;
     std::ostringstream errors;
-    const ConversionOutcome outcome = runBatchConversion(state, state.lastError, files, interruptions, typed, out, errors);
+    const ConversionOutcome outcome = runBatchConversion(state, files, interruptions, typed, out, errors);
     return {outcome, errors.str(), writtenFrom(host)};
 }
 
@@ -183,14 +183,14 @@ TEST(CaseVariants, AClassFileNameWithACaseVariantBesideItIsRefused)
             lay(host, {"daten/DATEN", "anders/DATEN"});
             for (const std::string& name : names) host.addFile(name, planted);
             ProgramState state;
-            DosFiles files(host, state.lastError);
+            DosFiles files(host);
             testing::RecordingHold interruptions;
             const bool nameFile = names.front().ends_with("nam");
             const std::string refused = nameFile ? "5a___RUR.NAM" : "5a___RUR.DAK";
             if (inBatch) {
                 std::ostringstream out;
                 std::ostringstream errors;
-                EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "shared/daten", out, errors),
+                EXPECT_EQ(runBatchConversion(state, files, interruptions, "shared/daten", out, errors),
                           ConversionOutcome::failed);
                 EXPECT_EQ(errors.str(), "rur-s: Suchweg nicht gefunden! (" + refused + ")\n");
                 EXPECT_EQ(out.str(), "");
@@ -229,11 +229,11 @@ TEST(CaseVariants, AClassNamedLikeAnEarlierOneInOtherCaseStopsTheRun)
     host.addDirectory("daten");
     host.addFile("daten/DATEN", testdata::buildDaten(layout));
     ProgramState state;
-    DosFiles files(host, state.lastError);
+    DosFiles files(host);
     testing::RecordingHold interruptions;
     std::ostringstream out;
     std::ostringstream errors;
-    EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "daten", out, errors), ConversionOutcome::failed);
+    EXPECT_EQ(runBatchConversion(state, files, interruptions, "daten", out, errors), ConversionOutcome::failed);
     EXPECT_EQ(out.str(), "5a___\t1\t5a___RUR.DAK\t5a___RUR.NAM\n");
     EXPECT_EQ(errors.str(), "rur-s: Suchweg nicht gefunden! (5A___RUR.DAK)\n");
     EXPECT_EQ(writtenFrom(host), "user's");
@@ -259,11 +259,11 @@ TEST(CaseVariants, ControlBytesOnTheErrorStreamAreShownEscaped)
         SCOPED_TRACE(c.errors);
         host::MemoryHost host;
         ProgramState state;
-        DosFiles files(host, state.lastError);
+        DosFiles files(host);
         testing::RecordingHold interruptions;
         std::ostringstream out;
         std::ostringstream errors;
-        EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, c.typed, out, errors), ConversionOutcome::failed);
+        EXPECT_EQ(runBatchConversion(state, files, interruptions, c.typed, out, errors), ConversionOutcome::failed);
         EXPECT_EQ(errors.str(), c.errors);
     }
 
@@ -274,11 +274,11 @@ TEST(CaseVariants, ControlBytesOnTheErrorStreamAreShownEscaped)
     host.addDirectory("daten");
     host.addFile("daten/DATEN", testdata::buildDaten(layout));
     ProgramState state;
-    DosFiles files(host, state.lastError);
+    DosFiles files(host);
     testing::RecordingHold interruptions;
     std::ostringstream out;
     std::ostringstream errors;
-    EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "daten", out, errors), ConversionOutcome::failed);
+    EXPECT_EQ(runBatchConversion(state, files, interruptions, "daten", out, errors), ConversionOutcome::failed);
     EXPECT_EQ(errors.str(), "rur-s: Unzul\xc3\xa4ssiger Dateiname! (\\x1b[2J_RUR.DAK)\n");
 }
 
