@@ -88,7 +88,7 @@ ConversionResult convertDaten(ConversionTables& tables, DosFiles& files, std::st
 {
     std::optional<Result<DatenFile>> daten;
     daten.emplace(openDatenFile(files, datenPath));
-    if (!*daten) return failure((*daten).failure());
+    if (!*daten) return failure(daten->failure());
     const Result<DirectoryScan> scan = readClassDirectory(tables, **daten);
     if (!scan) return failure(scan.failure());
     if (scan->classCount == 0) return {ConversionEnd::noClasses, {}};
@@ -99,7 +99,7 @@ ConversionResult convertDaten(ConversionTables& tables, DosFiles& files, std::st
     daten.reset();
     // The file was readable a moment ago; say so rather than list nothing.
     daten.emplace(openDatenFile(files, datenPath));
-    if (!*daten) return failure((*daten).failure());
+    if (!*daten) return failure(daten->failure());
     DatenFile& second = **daten;
     files.createWithPermissions(classFilePermissions(second.permissions()));
 
