@@ -41,35 +41,35 @@ struct ConversionFigures {
 ConversionFigures convertAll(rur::ConversionTables& tables, const std::string& datenPath, rur::host::Host& host)
 {
     ConversionFigures figures;
-    rur::ErrorNumber lastError = rur::err::none;
-    rur::DosFiles files(host, lastError);
-    if (const auto there = files.openForReading(datenPath)) files.close(*there);
-    if (lastError != rur::err::none) return figures;
-    std::optional<rur::DatenFile> daten = rur::openDatenFile(files, datenPath);
-    if (!daten) return figures;
-    const rur::DirectoryScan scan = rur::readClassDirectory(tables, *daten);
-    if (lastError != rur::err::none) return figures;
+    rur::DosFiles files(host);
+    const rur::Result<rur::FileHandle> there = files.openForReading(datenPath);
+    if (!there || files.close(*there)) return figures;
+    std::optional<rur::Result<rur::DatenFile>> daten;
+    daten.emplace(rur::openDatenFile(files, datenPath));
+    if (!*daten) return figures;
+    const rur::Result<rur::DirectoryScan> scan = rur::readClassDirectory(tables, **daten);
+    if (!scan) return figures;
     // The dialog reads the directory and the classes in two openings.
     daten.reset();
-    daten = rur::openDatenFile(files, datenPath);
-    if (!daten) return figures;
+    daten.emplace(rur::openDatenFile(files, datenPath));
+    if (!*daten) return figures;
 
     const rur::KeptListings listed(files);
-    for (int s = 1; s <= scan.classCount; ++s) {
+    for (int s = 1; s <= scan->classCount; ++s) {
         rur::ClassEntry& entry = tables.classTable[static_cast<std::size_t>(s)];
-        entry.pupilCount = static_cast<std::int16_t>(rur::readPupilList(tables, *daten, s));
+        entry.pupilCount = static_cast<std::int16_t>(rur::readPupilList(tables, **daten, s));
         if (entry.pupilCount == 0) continue;
         rur::replaceClassNameBlanks(entry);
         const std::string headerFile = rur::classHeaderFileName(entry.className);
         const std::string nameFile = rur::nameFileName(headerFile);
-        if (!rur::writeHeaderFile(files, headerFile, entry.className, entry.pupilCount)) return figures;
+        if (rur::writeHeaderFile(files, headerFile, entry.className, entry.pupilCount)) return figures;
         rur::PupilRecordWriter writer;
-        if (!writer.open(files, nameFile)) return figures;
+        if (writer.open(files, nameFile)) return figures;
         for (int p = 1; p <= entry.pupilCount; ++p) {
-            const rur::PupilData pupil = rur::readPupil(*daten, tables.pupilTable[static_cast<std::size_t>(p)]);
-            if (!writer.write(pupil)) return figures;
+            const rur::PupilData pupil = rur::readPupil(**daten, tables.pupilTable[static_cast<std::size_t>(p)]);
+            if (writer.write(pupil)) return figures;
         }
-        if (!writer.close()) return figures;
+        if (writer.close()) return figures;
         ++figures.classes;
         figures.pupils += entry.pupilCount;
         // Two lines of the header file, and 40 records or one per pupil if more.

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rur::fuzzing::CountingHold interruptions;
     rur::ConversionOutcome outcome = rur::ConversionOutcome::cancelled;
     {
-        rur::DosFiles files(host, state.lastError);
+        rur::DosFiles files(host);
         outcome = rur::runConversion(state, console, files, interruptions);
         require(files.openCount() == 0);
     }

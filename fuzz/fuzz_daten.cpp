@@ -302,17 +302,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(mapped.error != rur::err::none || mapped.hostPath.find('\0') == std::string::npos);
 
     rur::ConversionTables tables;
-    rur::ErrorNumber lastError = rur::err::none;
     rur::fuzzing::CountingHold interruptions;
     CheckedProgress progress(host, failure, datenBytes, interruptions);
     std::optional<rur::ConversionResult> result;
     {
-        rur::DosFiles files(host, lastError);
+        rur::DosFiles files(host);
         // A path that does not lead to DATEN is typed again in the dialog;
         // here the right one follows.
-        std::optional<std::string> datenPath = rur::locateDaten(lastError, files, typed);
-        if (!datenPath) datenPath = rur::locateDaten(lastError, files, "DATEN");
-        if (datenPath) result = rur::convertDaten(tables, lastError, files, *datenPath, progress, interruptions);
+        std::optional<std::string> datenPath = rur::locateDaten(files, typed);
+        if (!datenPath) datenPath = rur::locateDaten(files, "DATEN");
+        if (datenPath) result = rur::convertDaten(tables, files, *datenPath, progress, interruptions);
         files.closeAll();
         require(files.openCount() == 0 && interruptions.depth == 0);
     }
@@ -339,7 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (undisturbed) require(progress.expected().empty());
         break;
     case rur::ConversionEnd::failed:
-        require(result->failure.number != rur::err::none && !result->failure.dosName.empty() && lastError == rur::err::none);
+        require(result->failure.number != rur::err::none && !result->failure.dosName.empty());
         // The class that failed took back the files made for it, so every
         // header left has its whole name file; unless two classes share
         // their files, names could not be looked up, or taking back failed.

@@ -33,7 +33,7 @@ int runFullScreen(rur::ProgramState& state)
     if (!device) return print(std::cerr, rur::noConsoleText, rur::exitStatus::failed);
     rur::TextConsole console(*device, state.lastError);
     rur::host::NativeHost host;
-    rur::DosFiles files(host, state.lastError);
+    rur::DosFiles files(host);
     rur::PlatformInterruptionHold interruptions;
 
     const rur::ConversionOutcome outcome = rur::runMainSequence(state, console, files, interruptions);
@@ -50,10 +50,10 @@ int runFullScreen(rur::ProgramState& state)
 int runBatch(rur::ProgramState& state, const std::string& path)
 {
     rur::host::NativeHost host;
-    rur::DosFiles files(host, state.lastError);
+    rur::DosFiles files(host);
     rur::PlatformInterruptionHold interruptions;
     const rur::ConversionOutcome outcome =
-        rur::runBatchConversion(state, state.lastError, files, interruptions, path, std::cout, std::cerr);
+        rur::runBatchConversion(state, files, interruptions, path, std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) return rur::exitStatus::failed;
     return rur::exitStatusFor(outcome);

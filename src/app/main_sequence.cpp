@@ -13,7 +13,8 @@ ConversionOutcome runMainSequence(ProgramState& state, TextConsole& console, Dos
                                   InterruptionHold& interruptions)
 {
     state.todayText = todayFromDateText(console.dateText());
-    loadColourScheme(state.colours, state.lastError, console, files);
+    // Without a readable FARBEN.DAT the colours stay as they are, without a word.
+    (void)loadColourScheme(state.colours, console, files);
     console.setColours(state.colours.textFg, state.colours.textBg);
     console.clearRegion();
     showTitleScreen(state, console);

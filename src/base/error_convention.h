@@ -6,9 +6,11 @@
 
 namespace rur {
 
-// A failed step has no effect beyond leaving its number in lastError; the
-// routine goes on with its next step. The platform layers hold one of these,
-// bound to ProgramState::lastError, so every failure lands there by itself.
+// A failed screen step (a cursor or colour out of range) has no effect
+// beyond leaving its number in lastError; the routine goes on with its next
+// step. The text console holds one of these, bound to
+// ProgramState::lastError, so every such failure lands there by itself. A
+// file operation returns its failure instead (base/failure.h).
 class FailureRecorder {
 public:
     explicit FailureRecorder(ErrorNumber& lastError) : lastError_(lastError) {}

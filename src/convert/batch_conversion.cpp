@@ -89,9 +89,8 @@ private:
 
 }  // namespace
 
-ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
-                                     InterruptionHold& interruptions, std::string_view typedPath, std::ostream& out,
-                                     std::ostream& errors)
+ConversionOutcome runBatchConversion(ConversionTables& tables, DosFiles& files, InterruptionHold& interruptions,
+                                     std::string_view typedPath, std::ostream& out, std::ostream& errors)
 {
     files.matchTypedNames(NameMatch::exactFirst);
     const std::optional<std::string> inCodePage = cp437::fromUtf8(typedPath);
@@ -99,7 +98,7 @@ ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& last
     std::optional<NameClash> clash;
     if (inCodePage) {
         const std::string typed = withoutTrailingBlanks(*inCodePage);
-        if (!typed.empty()) datenPath = locateDaten(lastError, files, typed, &clash);
+        if (!typed.empty()) datenPath = locateDaten(files, typed, &clash);
     }
     if (clash) {
         tellClash(errors, *clash);
@@ -111,7 +110,7 @@ ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& last
     }
 
     PrintedProgress progress(files, out, errors);
-    const ConversionResult result = convertDaten(tables, lastError, files, *datenPath, progress, interruptions);
+    const ConversionResult result = convertDaten(tables, files, *datenPath, progress, interruptions);
     switch (result.end) {
     case ConversionEnd::finished:
     case ConversionEnd::stopped: break;

@@ -31,8 +31,7 @@ inline constexpr std::string_view batchTexts[] = {batchText::datenNotFound, batc
 // "rur-s: <German text> (<file name>)", control bytes in names shown
 // escaped; no pupil name is printed.
 // Interruptions are held while a class's files are written.
-ConversionOutcome runBatchConversion(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
-                                     InterruptionHold& interruptions, std::string_view typedPath, std::ostream& out,
-                                     std::ostream& errors);
+ConversionOutcome runBatchConversion(ConversionTables& tables, DosFiles& files, InterruptionHold& interruptions,
+                                     std::string_view typedPath, std::ostream& out, std::ostream& errors);
 
 }  // namespace rur

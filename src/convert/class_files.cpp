@@ -62,26 +62,29 @@ NamRecord placeholderRecord()
     return record;
 }
 
-bool writeHeaderFile(DosFiles& files, const std::string& headerFileName, const std::string& className,
-                     int pupilCount)
+MaybeFailure writeHeaderFile(DosFiles& files, const std::string& headerFileName, const std::string& className,
+                             int pupilCount)
 {
-    if (!isSafeClassFileName(headerFileName)) return files.fail(err::badFileName);
-    const std::optional<FileHandle> opened = files.openTextForWriting(headerFileName);
-    if (!opened) return false;
+    if (!isSafeClassFileName(headerFileName)) return Failure{err::badFileName, headerFileName};
+    const Result<FileHandle> opened = files.openTextForWriting(headerFileName);
+    if (!opened) return opened.failure();
     OwnedFile file(files, *opened);
-    if (!files.writeLines(file.handle(), {className, numberText(pupilCount) + " "})) return false;
+    if (MaybeFailure failed = files.writeLines(file.handle(), {className, numberText(pupilCount) + " "})) {
+        return failed;
+    }
     return file.close();
 }
 
-bool PupilRecordWriter::open(DosFiles& files, const std::string& nameFileName)
+MaybeFailure PupilRecordWriter::open(DosFiles& files, const std::string& nameFileName)
 {
     file_.abandon();
     files_ = &files;
+    nameFile_ = nameFileName;
     pupils_ = 0;
     records_.clear();
-    if (!isSafeClassFileName(nameFileName)) return files.fail(err::badFileName);
-    const std::optional<FileHandle> opened = files.openRecordFile(nameFileName, namRecordLength, RecordAccess::readWrite);
-    if (!opened) return false;
+    if (!isSafeClassFileName(nameFileName)) return Failure{err::badFileName, nameFileName};
+    const Result<FileHandle> opened = files.openRecordFile(nameFileName, namRecordLength, RecordAccess::readWrite);
+    if (!opened) return opened.failure();
     file_ = OwnedFile(files, *opened);
     const NamRecord placeholder = placeholderRecord();
     const std::size_t recordBytes = placeholder.bytes.size();
@@ -90,13 +93,12 @@ bool PupilRecordWriter::open(DosFiles& files, const std::string& nameFileName)
     for (std::size_t at = 0; at < records_.size(); at += recordBytes) {
         std::copy(placeholder.bytes.begin(), placeholder.bytes.end(), records_.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    return true;
+    return std::nullopt;
 }
 
-bool PupilRecordWriter::write(const PupilData& pupil)
+MaybeFailure PupilRecordWriter::write(const PupilData& pupil)
 {
-    if (files_ == nullptr) return false;
-    if (!file_.isOpen()) return files_->fail(err::invalidArgument);
+    if (!file_.isOpen()) return Failure{err::invalidArgument, nameFile_};
     // The record is laid out in its place among the others.
     constexpr auto length = static_cast<std::size_t>(namRecordLength);
     const std::size_t at = pupils_ * length;
@@ -107,13 +109,13 @@ bool PupilRecordWriter::write(const PupilData& pupil)
     placeField(&*record, namField::firstName, namField::firstNameWidth, pupil.firstName);
     placeField(&*record, namField::birthDate, namField::birthDateWidth, pupil.birthDate);
     ++pupils_;
-    return true;
+    return std::nullopt;
 }
 
-bool PupilRecordWriter::close()
+MaybeFailure PupilRecordWriter::close()
 {
-    if (files_ == nullptr || !file_.isOpen()) return true;
-    if (!files_->writeNextRecord(file_.handle(), records_)) return false;
+    if (files_ == nullptr || !file_.isOpen()) return std::nullopt;
+    if (MaybeFailure failed = files_->writeNextRecord(file_.handle(), records_)) return failed;
     return file_.close();
 }
 

@@ -22,15 +22,15 @@ std::string nameFileName(const std::string& headerFileName);
 
 NamRecord placeholderRecord();
 
-// Each of these returns false on a failure, whose number is in lastError:
+// Each of these returns the failure, with the file's name, if there is one:
 // of the opening, and also of a write or the closing, so that nobody takes
 // a short file for a complete one. A class part of the name that could
 // reach outside the current directory ("/", "\", ":", control bytes) fails
 // with 64 before any file is touched.
 
 // Two lines: the class name, and the pupil count between blanks.
-bool writeHeaderFile(DosFiles& files, const std::string& headerFileName, const std::string& className,
-                     int pupilCount);
+MaybeFailure writeHeaderFile(DosFiles& files, const std::string& headerFileName, const std::string& className,
+                             int pupilCount);
 
 // Writes the name file of a class: records 1 to 40 placeholders, then the
 // pupils as records 1, 2, ... over them. The file is opened once, the
@@ -39,14 +39,15 @@ bool writeHeaderFile(DosFiles& files, const std::string& headerFileName, const s
 // of close().
 class PupilRecordWriter {
 public:
-    bool open(DosFiles& files, const std::string& nameFileName);
-    bool write(const PupilData& pupil);
-    bool close();
+    MaybeFailure open(DosFiles& files, const std::string& nameFileName);
+    MaybeFailure write(const PupilData& pupil);
+    MaybeFailure close();
     // Closes the file without a word, after a failure; the room stays.
     void abandon() { file_.abandon(); }
 
 private:
     DosFiles* files_ = nullptr;
+    std::string nameFile_;
     OwnedFile file_;
     std::vector<std::uint8_t> records_;
     std::size_t pupils_ = 0;

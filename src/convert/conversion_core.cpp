@@ -4,16 +4,14 @@
 #include <optional>
 #include <utility>
 
-#include "base/error_convention.h"
 #include "convert/class_files.h"
 
 namespace rur {
 namespace {
 
-// The failure recorded last, taken out of lastError.
-ConversionResult failure(ErrorNumber& lastError, std::string fileName)
+ConversionResult failure(Failure failed)
 {
-    return {ConversionEnd::failed, {std::exchange(lastError, err::none), std::move(fileName)}};
+    return {ConversionEnd::failed, std::move(failed)};
 }
 
 // The class files hold DATEN's pupils: group and others may read and write
@@ -52,9 +50,8 @@ private:
 // Writes the class files of one class. A failure of opening, writing or
 // closing either file is returned with that file's name, so that no short
 // file passes for a complete one.
-std::optional<Failure> convertClass(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
-                                    DatenFile& daten, ClassEntry& entry, PupilRecordWriter& writer,
-                                    ConversionProgress& progress, InterruptionHold& interruptions)
+MaybeFailure convertClass(ConversionTables& tables, DosFiles& files, DatenFile& daten, ClassEntry& entry,
+                          PupilRecordWriter& writer, ConversionProgress& progress, InterruptionHold& interruptions)
 {
     // Ctrl+C and the like wait until both files of the class are whole; a
     // failure lets them through on return, before it is reported.
@@ -64,27 +61,21 @@ std::optional<Failure> convertClass(ConversionTables& tables, ErrorNumber& lastE
     replaceClassNameBlanks(entry);
     const std::string headerFile = classHeaderFileName(entry.className);
     const std::string nameFile = nameFileName(headerFile);
-    const auto succeeds = [&](auto step) { return stepSucceeds(lastError, step); };
-    const auto failureOf = [&](const std::string& fileName) {
-        return Failure{std::exchange(lastError, err::none), fileName};
-    };
 
-    if (!succeeds([&] { return writeHeaderFile(files, headerFile, entry.className, entry.pupilCount); })) {
-        return failureOf(headerFile);
-    }
+    if (MaybeFailure failed = writeHeaderFile(files, headerFile, entry.className, entry.pupilCount)) return failed;
     // A name file that failed is closed while interruptions still wait.
     struct AbandonedOnReturn {
         PupilRecordWriter& writer;
         ~AbandonedOnReturn() { writer.abandon(); }
     } const abandoned{writer};
-    if (!succeeds([&] { return writer.open(files, nameFile); })) return failureOf(nameFile);
+    if (MaybeFailure failed = writer.open(files, nameFile)) return failed;
     for (int p = 1; p <= entry.pupilCount; ++p) {
         const PupilData pupil = readPupil(daten, tables.pupilTable[static_cast<std::size_t>(p)]);
         progress.pupilConverted(entry, pupil);
-        if (!succeeds([&] { return writer.write(pupil); })) return failureOf(nameFile);
+        if (MaybeFailure failed = writer.write(pupil)) return failed;
     }
     progress.pupilsListed(entry);
-    if (!succeeds([&] { return writer.close(); })) return failureOf(nameFile);
+    if (MaybeFailure failed = writer.close()) return failed;
     created.keep();
     progress.classConverted(entry, headerFile, nameFile);
     return std::nullopt;
@@ -92,45 +83,38 @@ std::optional<Failure> convertClass(ConversionTables& tables, ErrorNumber& lastE
 
 }  // namespace
 
-ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
-                              std::string_view datenPath, ConversionProgress& progress,
-                              InterruptionHold& interruptions)
+ConversionResult convertDaten(ConversionTables& tables, DosFiles& files, std::string_view datenPath,
+                              ConversionProgress& progress, InterruptionHold& interruptions)
 {
-    const std::string datenName(datenPath);
-    std::optional<DatenFile> daten;
-    const auto openDaten = [&] {
-        return stepSucceeds(lastError, [&] {
-            daten = openDatenFile(files, datenPath);
-            return daten.has_value();
-        });
-    };
-    if (!openDaten()) return failure(lastError, datenName);
-    DirectoryScan scan;
-    if (!stepSucceeds(lastError, [&] { scan = readClassDirectory(tables, *daten); })) {
-        return failure(lastError, datenName);
-    }
-    if (scan.classCount == 0) return {ConversionEnd::noClasses, {}};
-    progress.directoryRead(scan);
+    std::optional<Result<DatenFile>> daten;
+    daten.emplace(openDatenFile(files, datenPath));
+    if (!*daten) return failure(daten->failure());
+    const Result<DirectoryScan> scan = readClassDirectory(tables, **daten);
+    if (!scan) return failure(scan.failure());
+    if (scan->classCount == 0) return {ConversionEnd::noClasses, {}};
+    progress.directoryRead(*scan);
 
-    // The reader starts afresh for the second pass.
+    // The reader starts afresh for the second pass: the first is closed
+    // before DATEN is opened again.
     daten.reset();
     // The file was readable a moment ago; say so rather than list nothing.
-    if (!openDaten()) return failure(lastError, datenName);
-    files.createWithPermissions(classFilePermissions(daten->permissions()));
+    daten.emplace(openDatenFile(files, datenPath));
+    if (!*daten) return failure(daten->failure());
+    DatenFile& second = **daten;
+    files.createWithPermissions(classFilePermissions(second.permissions()));
 
     progress.listBegins();
     // The current directory is listed once for all the class files.
     const KeptListings listed(files);
     // One writer for all classes: its records' room is made once.
     PupilRecordWriter writer;
-    for (int s = 1; s <= scan.classCount; ++s) {
+    for (int s = 1; s <= scan->classCount; ++s) {
         if (progress.stopRequested()) return {ConversionEnd::stopped, {}};
         ClassEntry& entry = tables.classTable[static_cast<std::size_t>(s)];
-        entry.pupilCount = static_cast<std::int16_t>(readPupilList(tables, *daten, s));
+        entry.pupilCount = static_cast<std::int16_t>(readPupilList(tables, second, s));
         if (entry.pupilCount == 0) continue;
-        if (std::optional<Failure> failed =
-                convertClass(tables, lastError, files, *daten, entry, writer, progress, interruptions)) {
-            return {ConversionEnd::failed, std::move(*failed)};
+        if (MaybeFailure failed = convertClass(tables, files, second, entry, writer, progress, interruptions)) {
+            return failure(std::move(*failed));
         }
     }
     return {ConversionEnd::finished, {}};

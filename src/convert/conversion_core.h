@@ -58,11 +58,9 @@ enum class ConversionOutcome {
 // and the file's DOS name; the files of the classes before are complete, and
 // the class that failed leaves none of the class files made for it (one
 // that was there before stays as the failed write left it). New class files
-// are readable by group and others no more than DATEN. The file layer
-// records each failure in lastError, which the run leaves cleared.
+// are readable by group and others no more than DATEN.
 // Interruptions are held while a class's two files are written.
-ConversionResult convertDaten(ConversionTables& tables, ErrorNumber& lastError, DosFiles& files,
-                              std::string_view datenPath, ConversionProgress& progress,
-                              InterruptionHold& interruptions);
+ConversionResult convertDaten(ConversionTables& tables, DosFiles& files, std::string_view datenPath,
+                              ConversionProgress& progress, InterruptionHold& interruptions);
 
 }  // namespace rur

@@ -1,7 +1,6 @@
 #include "convert/daten_location.h"
 
 #include "base/dos_text.h"
-#include "base/error_convention.h"
 
 namespace rur {
 namespace {
@@ -26,28 +25,27 @@ bool lastNameIsDaten(std::string_view path)
     return equalsIgnoringAsciiCase(path.substr(start), "DATEN");
 }
 
-bool opensForReading(ErrorNumber& lastError, DosFiles& files, const std::string& path)
+bool opensForReading(DosFiles& files, const std::string& path)
 {
-    return stepSucceeds(lastError, [&] {
-        if (const auto file = files.openForReading(path)) files.close(*file);
-    });
+    const Result<FileHandle> file = files.openForReading(path);
+    return file && !files.close(*file).has_value();
 }
 
 }  // namespace
 
-std::optional<std::string> locateDaten(ErrorNumber& lastError, DosFiles& files, std::string_view typedPath,
+std::optional<std::string> locateDaten(DosFiles& files, std::string_view typedPath,
                                        std::optional<NameClash>* clash)
 {
     std::string directory(typedPath);
     if (directory.empty() || directory.back() != '\\') directory += '\\';
     const std::string inDirectory = directory + "DATEN";
-    if (opensForReading(lastError, files, inDirectory)) return inDirectory;
+    if (opensForReading(files, inDirectory)) return inDirectory;
     std::optional<NameClash> firstClash = files.lastClash();
 
     // Users also type the file's own path, as the prompt asks for the file.
     const std::string itself(typedPath);
     if (lastNameIsDaten(itself)) {
-        if (opensForReading(lastError, files, itself)) return itself;
+        if (opensForReading(files, itself)) return itself;
         if (!firstClash) firstClash = files.lastClash();
     }
     if (clash != nullptr) *clash = std::move(firstClash);

@@ -40,25 +40,28 @@ int blankFrom(const DatenFile& daten, int from)
 
 }  // namespace
 
-bool DatenFile::readRecord(std::int16_t number)
+MaybeFailure DatenFile::readRecord(std::int16_t number)
 {
-    if (number < 1) return files_->fail(err::badRecordNumber);
-    if (!file_.isOpen()) return files_->fail(err::invalidArgument);
-    return files_->readRecord(file_.handle(), number, buffer_, &bytesFromFile_);
+    if (number < 1) return Failure{err::badRecordNumber, dosName_};
+    if (!file_.isOpen()) return Failure{err::invalidArgument, dosName_};
+    MaybeFailure failed = files_->readRecord(file_.handle(), number, buffer_, &bytesFromFile_);
+    // Named as DATEN was given, also when its handle was closed meanwhile.
+    if (failed) failed->dosName = dosName_;
+    return failed;
 }
 
-std::optional<DatenFile> openDatenFile(DosFiles& files, std::string_view datenPath)
+Result<DatenFile> openDatenFile(DosFiles& files, std::string_view datenPath)
 {
-    const std::optional<FileHandle> file = files.openRecordFile(datenPath, datenRecordLength, RecordAccess::readOnly);
-    if (!file) return std::nullopt;
-    return DatenFile(files, *file);
+    const Result<FileHandle> file = files.openRecordFile(datenPath, datenRecordLength, RecordAccess::readOnly);
+    if (!file) return file.failure();
+    return DatenFile(files, *file, std::string(datenPath));
 }
 
-DirectoryScan readClassDirectory(ConversionTables& tables, DatenFile& daten)
+Result<DirectoryScan> readClassDirectory(ConversionTables& tables, DatenFile& daten)
 {
     DirectoryScan scan;
     for (int record = directoryFirstRecord; record <= directoryLastRecord; ++record) {
-        if (!daten.readRecord(static_cast<std::int16_t>(record))) return scan;
+        if (MaybeFailure failed = daten.readRecord(static_cast<std::int16_t>(record))) return std::move(*failed);
         for (int entry = 0; entry < entriesPerRecord; ++entry) {
             const int offset = entry * entryBytes;
             if (daten.byteAt(offset + entryClassRef) == listEndMarker) return scan;
@@ -80,12 +83,9 @@ DirectoryScan readClassDirectory(ConversionTables& tables, DatenFile& daten)
 
 int readPupilList(ConversionTables& tables, DatenFile& daten, int classIndex)
 {
-    if (classIndex < 1 || classIndex > classTableCapacity) {
-        daten.fail(err::invalidArgument);
-        return 0;
-    }
+    if (classIndex < 1 || classIndex > classTableCapacity) return 0;
     const RecordRef classRef = tables.classTable[static_cast<std::size_t>(classIndex)].classRef;
-    if (!daten.readRecord(recordNumber(classRef))) return 0;
+    if (daten.readRecord(recordNumber(classRef)).has_value()) return 0;
     int count = 0;
     while (count < pupilTableCapacity) {
         const int offset = firstPupilGroup + count * pupilGroupBytes;
@@ -98,7 +98,7 @@ int readPupilList(ConversionTables& tables, DatenFile& daten, int classIndex)
 
 PupilData readPupil(DatenFile& daten, RecordRef ref)
 {
-    if (!daten.readRecord(recordNumber(ref))) return {std::string(), std::string(), std::string(birthDateBytes, ' ')};
+    if (daten.readRecord(recordNumber(ref)).has_value()) return {std::string(), std::string(), std::string(birthDateBytes, ' ')};
     const int firstBlank = blankFrom(daten, nameTextStart);
     const int secondBlank = firstBlank < datenRecordLength ? blankFrom(daten, firstBlank + 1) : datenRecordLength;
     PupilData pupil;

@@ -87,7 +87,7 @@ std::optional<std::string> askForDatenPath(ProgramState& state, TextConsole& con
         } while (typed.empty());
 
         console.flush();  // the terminal shows the screen before a file operation that may take long
-        if (std::optional<std::string> datenPath = locateDaten(state.lastError, files, typed)) return datenPath;
+        if (std::optional<std::string> datenPath = locateDaten(files, typed)) return datenPath;
         showMessage(state, console, "Datei >DATEN< nicht gefunden!");
     }
 }
@@ -194,7 +194,7 @@ ConversionOutcome runConversion(ProgramState& state, TextConsole& console, DosFi
 
     console.flush();
     ScreenProgress progress(state, console);
-    const ConversionResult result = convertDaten(state, state.lastError, files, *datenPath, progress, interruptions);
+    const ConversionResult result = convertDaten(state, files, *datenPath, progress, interruptions);
     switch (result.end) {
     case ConversionEnd::finished:
     case ConversionEnd::stopped:

@@ -29,6 +29,7 @@ struct Block {
 
 struct OpenFile {
     int hostFile = -1;
+    std::string dosName;  // as the opening was given it, for its failures
     std::string hostPath;
     FileKind kind = FileKind::input;
     bool writable = false;
@@ -48,6 +49,7 @@ OpenFile openedFile(const Opening& opened, FileKind kind, bool writable, std::si
 {
     OpenFile file;
     file.hostFile = opened.file;
+    file.dosName = opened.dosName;
     file.hostPath = opened.hostPath;
     file.kind = kind;
     file.writable = writable;
@@ -221,8 +223,7 @@ struct DosFiles::OpenFiles {
     }
 };
 
-DosFiles::DosFiles(host::Host& host, ErrorNumber& lastError)
-    : host_(host), record_(lastError), files_(std::make_unique<OpenFiles>())
+DosFiles::DosFiles(host::Host& host) : host_(host), files_(std::make_unique<OpenFiles>())
 {
 }
 
@@ -231,8 +232,9 @@ DosFiles::~DosFiles()
     closeAll();
 }
 
-std::optional<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied)
+Result<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied)
 {
+    const auto failed = [&](ErrorNumber error) { return Failure{error, std::string(dosPath)}; };
     ListingCache* const listings = isWriting(mode) && files_->listings ? &*files_->listings : nullptr;
     const NameMatch match = isWriting(mode) ? NameMatch::onlyThisSpelling : files_->typedNames;
     const auto found = isWriting(mode) ? files_->foundForReading.end() : files_->foundForReading.find(dosPath);
@@ -243,16 +245,15 @@ std::optional<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPa
         mapped = mapDosPath(host_, dosPath, match, listings);
     }
     files_->lastClash = std::move(mapped.clash);
-    if (!record_(mapped.error)) return std::nullopt;
-    const auto openingFailed = [&](int hostError) -> std::optional<HostOpening> {
+    if (mapped.error != err::none) return failed(mapped.error);
+    const auto openingFailed = [&](int hostError) -> Result<HostOpening> {
         ErrorNumber error = errorNumberFor(hostError, HostStep::opening);
         // A missing file in a missing directory is a missing path, as DOS
         // tells the two apart.
         if (error == err::fileNotFound && host_.pathKind(parentOf(mapped.hostPath)) != host::PathKind::directory) {
             error = err::pathNotFound;
         }
-        record_(error);
-        return std::nullopt;
+        return failed(error);
     };
 
     // A file to be read is named by the user and may be a link; it is opened
@@ -262,10 +263,7 @@ std::optional<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPa
     if (!isWriting(mode)) {
         named = retried(host_, [&] { return host_.statPath(mapped.hostPath); });
         if (named.error != 0) return openingFailed(named.error);
-        if (named.kind != host::FileKind::regular) {
-            record_(err::pathFileAccessError);
-            return std::nullopt;
-        }
+        if (named.kind != host::FileKind::regular) return failed(err::pathFileAccessError);
     }
     const host::OpenResult opened =
         retried(host_, [&] { return host_.open(mapped.hostPath, mode, files_->creationPermissions); });
@@ -277,10 +275,9 @@ std::optional<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPa
     // user's own, writable by others or not, and have this one name: a
     // second name of a file elsewhere (a hard link) would let the write
     // change that file. Nothing is emptied before this is known.
-    const auto refuse = [&](ErrorNumber error) -> std::optional<HostOpening> {
+    const auto refuse = [&](ErrorNumber error) -> Result<HostOpening> {
         host_.close(opened.file);
-        record_(error);
-        return std::nullopt;
+        return failed(error);
     };
     const host::FileStatus status = retried(host_, [&] { return host_.stat(opened.file); });
     if (opened.created) {
@@ -300,11 +297,11 @@ std::optional<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPa
         const int error = retried(host_, [&] { return host_.truncate(opened.file, 0); });
         if (error != 0) return refuse(errorNumberFor(error, HostStep::transfer));
     }
-    return HostOpening{opened.file, mapped.hostPath, emptied ? 0 : status.size, status.permissions};
+    return HostOpening{opened.file, std::string(dosPath), mapped.hostPath, emptied ? 0 : status.size, status.permissions};
 }
 
-bool DosFiles::writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std::uint64_t offset,
-                          std::uint64_t* written)
+MaybeFailure DosFiles::writeAllAt(int hostFile, const std::string& dosName, std::span<const std::uint8_t> bytes,
+                                  std::uint64_t offset, std::uint64_t* written)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -314,96 +311,95 @@ bool DosFiles::writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std
         if (put.error != 0 || put.count == 0) {
             if (written != nullptr) *written = done;
             // A write that moves nothing and names no reason found no room.
-            return record_(put.error != 0 ? errorNumberFor(put.error, HostStep::transfer) : err::diskFull);
+            return Failure{put.error != 0 ? errorNumberFor(put.error, HostStep::transfer) : err::diskFull, dosName};
         }
     }
     if (written != nullptr) *written = done;
-    return true;
+    return std::nullopt;
 }
 
-std::optional<FileHandle> DosFiles::openForReading(std::string_view dosPath)
+Result<FileHandle> DosFiles::openForReading(std::string_view dosPath)
 {
-    const std::optional<HostOpening> opened = openOnHost(dosPath, host::OpenMode::readExisting, false);
-    if (!opened) return std::nullopt;
+    const Result<HostOpening> opened = openOnHost(dosPath, host::OpenMode::readExisting, false);
+    if (!opened) return opened.failure();
     return files_->add(openedFile(*opened, FileKind::input, false, 0));
 }
 
-std::optional<std::size_t> DosFiles::readBytes(FileHandle file, std::span<std::uint8_t> into, std::uint64_t offset)
+Result<std::size_t> DosFiles::readBytes(FileHandle file, std::span<std::uint8_t> into, std::uint64_t offset)
 {
     const OpenFile* open = files_->find(file);
-    if (open == nullptr || open->kind != FileKind::input) {
-        record_(err::invalidArgument);
-        return std::nullopt;
-    }
+    if (open == nullptr) return Failure{err::invalidArgument, {}};
+    if (open->kind != FileKind::input) return Failure{err::invalidArgument, open->dosName};
     const host::TransferResult got = retried(host_, [&] { return host_.readAt(open->hostFile, into, offset); });
-    if (got.error != 0) {
-        record_(errorNumberFor(got.error, HostStep::transfer));
-        return std::nullopt;
-    }
+    if (got.error != 0) return Failure{errorNumberFor(got.error, HostStep::transfer), open->dosName};
     return std::min(got.count, into.size());
 }
 
-std::optional<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int recordLength, RecordAccess access)
+Result<FileHandle> DosFiles::openRecordFile(std::string_view dosPath, int recordLength, RecordAccess access)
 {
-    if (recordLength < 1) {
-        record_(err::invalidArgument);
-        return std::nullopt;
-    }
+    if (recordLength < 1) return Failure{err::invalidArgument, std::string(dosPath)};
     const bool writable = access == RecordAccess::readWrite;
-    const std::optional<HostOpening> opened =
+    const Result<HostOpening> opened =
         openOnHost(dosPath, writable ? host::OpenMode::readWriteCreate : host::OpenMode::readExisting, false);
-    if (!opened) return std::nullopt;
+    if (!opened) return opened.failure();
     return files_->add(openedFile(*opened, FileKind::records, writable, static_cast<std::size_t>(recordLength)));
 }
 
-bool DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> record, std::size_t* fromFile)
+MaybeFailure DosFiles::readRecord(FileHandle file, long number, std::span<std::uint8_t> record,
+                                  std::size_t* fromFile)
 {
-    if (number < 1) return record_(err::badRecordNumber);
     OpenFile* open = files_->find(file);
+    const std::string noName;
+    const std::string& dosName = open != nullptr ? open->dosName : noName;
+    if (number < 1) return Failure{err::badRecordNumber, dosName};
     if (open == nullptr || open->kind != FileKind::records || record.size() != open->recordLength) {
-        return record_(err::invalidArgument);
+        return Failure{err::invalidArgument, dosName};
     }
     const std::uint64_t offset = recordOffset(number, open->recordLength);
     if (!open->writable) {
         if (const std::optional<std::size_t> held = recordFromBlocks(host_, *open, offset, record)) {
             if (fromFile != nullptr) *fromFile = *held;
-            return true;
+            return std::nullopt;
         }
     }
     // Read into the file's own buffer so that a failed read leaves `record` as it was.
     std::vector<std::uint8_t>& bytes = open->readBuffer;
     bytes.assign(open->recordLength, 0);
     const host::TransferResult got = readFully(host_, open->hostFile, bytes, offset);
-    if (got.error != 0) return record_(errorNumberFor(got.error, HostStep::transfer));
+    if (got.error != 0) return Failure{errorNumberFor(got.error, HostStep::transfer), dosName};
     std::copy(bytes.begin(), bytes.end(), record.begin());
     if (fromFile != nullptr) *fromFile = std::min(got.count, bytes.size());
-    return true;
+    return std::nullopt;
 }
 
-bool DosFiles::writeNextRecord(FileHandle file, std::span<const std::uint8_t> record)
+MaybeFailure DosFiles::writeNextRecord(FileHandle file, std::span<const std::uint8_t> record)
 {
     OpenFile* open = files_->find(file);
-    if (open == nullptr || open->kind != FileKind::records || record.empty() ||
-        record.size() % open->recordLength != 0) {
-        return record_(err::invalidArgument);
+    if (open == nullptr) return Failure{err::invalidArgument, {}};
+    if (open->kind != FileKind::records || record.empty() || record.size() % open->recordLength != 0) {
+        return Failure{err::invalidArgument, open->dosName};
     }
-    if (!open->writable) return record_(err::pathFileAccessError);
-    if (!writeAllAt(open->hostFile, record, recordOffset(open->nextRecord, open->recordLength), nullptr)) return false;
+    if (!open->writable) return Failure{err::pathFileAccessError, open->dosName};
+    if (MaybeFailure failed = writeAllAt(open->hostFile, open->dosName, record,
+                                         recordOffset(open->nextRecord, open->recordLength), nullptr)) {
+        return failed;
+    }
     open->nextRecord += static_cast<long>(record.size() / open->recordLength);
-    return true;
+    return std::nullopt;
 }
 
-std::optional<FileHandle> DosFiles::openTextForWriting(std::string_view dosPath)
+Result<FileHandle> DosFiles::openTextForWriting(std::string_view dosPath)
 {
-    const std::optional<HostOpening> opened = openOnHost(dosPath, host::OpenMode::writeCreate, true);
-    if (!opened) return std::nullopt;
+    const Result<HostOpening> opened = openOnHost(dosPath, host::OpenMode::writeCreate, true);
+    if (!opened) return opened.failure();
     return files_->add(openedFile(*opened, FileKind::textOutput, true, 0));
 }
 
-bool DosFiles::writeLines(FileHandle file, std::initializer_list<std::string_view> lines)
+MaybeFailure DosFiles::writeLines(FileHandle file, std::initializer_list<std::string_view> lines)
 {
     OpenFile* open = files_->find(file);
-    if (open == nullptr || open->kind != FileKind::textOutput) return record_(err::invalidArgument);
+    if (open == nullptr) return Failure{err::invalidArgument, {}};
+    if (open->kind != FileKind::textOutput) return Failure{err::invalidArgument, open->dosName};
     std::vector<std::uint8_t> bytes;
     for (const std::string_view line : lines) {
         bytes.insert(bytes.end(), line.begin(), line.end());
@@ -411,25 +407,26 @@ bool DosFiles::writeLines(FileHandle file, std::initializer_list<std::string_vie
         bytes.push_back(10);
     }
     std::uint64_t written = 0;
-    const bool whole = writeAllAt(open->hostFile, bytes, open->textOffset, &written);
+    MaybeFailure failed = writeAllAt(open->hostFile, open->dosName, bytes, open->textOffset, &written);
     open->textOffset += written;
-    return whole;
+    return failed;
 }
 
-bool DosFiles::writeLine(FileHandle file, std::string_view text)
+MaybeFailure DosFiles::writeLine(FileHandle file, std::string_view text)
 {
     return writeLines(file, {text});
 }
 
-bool DosFiles::close(FileHandle file)
+MaybeFailure DosFiles::close(FileHandle file)
 {
-    const OpenFile* open = files_->find(file);
-    if (open == nullptr) return true;
-    const int hostFile = open->hostFile;
-    files_->open.erase(file);
+    const auto open = files_->open.find(file);
+    if (open == files_->open.end()) return std::nullopt;
+    const int hostFile = open->second.hostFile;
+    std::string dosName = std::move(open->second.dosName);
+    files_->open.erase(open);
     const int error = host_.close(hostFile);
-    if (error != 0) return record_(errorNumberFor(error, HostStep::transfer));
-    return true;
+    if (error != 0) return Failure{errorNumberFor(error, HostStep::transfer), std::move(dosName)};
+    return std::nullopt;
 }
 
 void DosFiles::closeAll()
@@ -516,11 +513,6 @@ void DosFiles::keepListings(bool keep)
     } else {
         files_->listings.reset();
     }
-}
-
-bool DosFiles::fail(ErrorNumber error)
-{
-    return record_(error);
 }
 
 int DosFiles::openCount() const

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/error_convention.h"
+#include "base/failure.h"
 #include "hostfs/dos_path.h"
 #include "hostfs/host.h"
 
@@ -27,8 +27,9 @@ enum class RecordAccess {
 
 // The DOS file operations the program needs, on the host's file system.
 // Paths are DOS-style code page 437 text as the user typed them (drive
-// letter, backslashes); every failure leaves its error number in lastError
-// and the operation returns an empty or false result. A file to be read is
+// letter, backslashes); every failure is returned with its error number and
+// the DOS name of the file (as given to the opening; none for a handle
+// that is not open), and has no other effect. A file to be read is
 // found as matchTypedNames says (by default the one entry that matches a
 // name ignoring case; none when several do); a file to be written takes
 // its own spelling and is refused with 75 when an entry differing from it
@@ -40,37 +41,38 @@ enum class RecordAccess {
 // into the operating system goes to `host`.
 class DosFiles {
 public:
-    DosFiles(host::Host& host, ErrorNumber& lastError);
+    explicit DosFiles(host::Host& host);
     ~DosFiles();
     DosFiles(const DosFiles&) = delete;
     DosFiles& operator=(const DosFiles&) = delete;
 
     // Opens an existing file for reading (also the existence test).
-    std::optional<FileHandle> openForReading(std::string_view dosPath);
+    Result<FileHandle> openForReading(std::string_view dosPath);
     // Up to `into.size()` bytes of a file opened for reading, from `offset`,
     // in one read; fewer (0 at the end) where the file ends.
-    std::optional<std::size_t> readBytes(FileHandle file, std::span<std::uint8_t> into, std::uint64_t offset);
-    std::optional<FileHandle> openRecordFile(std::string_view dosPath, int recordLength, RecordAccess access);
+    Result<std::size_t> readBytes(FileHandle file, std::span<std::uint8_t> into, std::uint64_t offset);
+    Result<FileHandle> openRecordFile(std::string_view dosPath, int recordLength, RecordAccess access);
     // Record `number` (from 1) in one read; bytes past the end of the file
     // read as 0. A number below 1 fails with 63 before any access; a failed
     // read leaves `record` unchanged. `record` is one record long.
     // `fromFile`, when given, receives how many bytes the file itself held.
-    bool readRecord(FileHandle file, long number, std::span<std::uint8_t> record, std::size_t* fromFile = nullptr);
+    MaybeFailure readRecord(FileHandle file, long number, std::span<std::uint8_t> record,
+                            std::size_t* fromFile = nullptr);
     // Writes the next record: record 1 after opening, then one after another.
     // Several whole records in one span go out in one write.
-    bool writeNextRecord(FileHandle file, std::span<const std::uint8_t> record);
+    MaybeFailure writeNextRecord(FileHandle file, std::span<const std::uint8_t> record);
     // Creates the file or empties it.
-    std::optional<FileHandle> openTextForWriting(std::string_view dosPath);
+    Result<FileHandle> openTextForWriting(std::string_view dosPath);
     // Writes the text and CR LF.
-    bool writeLine(FileHandle file, std::string_view text);
+    MaybeFailure writeLine(FileHandle file, std::string_view text);
     // Writes each text with its CR LF, all in one write.
-    bool writeLines(FileHandle file, std::initializer_list<std::string_view> lines);
+    MaybeFailure writeLines(FileHandle file, std::initializer_list<std::string_view> lines);
     // Closing a file that is no longer open is no failure, as on DOS.
-    bool close(FileHandle file);
-    // Closes every open file and records nothing: the file-error message
-    // calls it after clearing lastError.
+    MaybeFailure close(FileHandle file);
+    // Closes every open file and tells of no failure: the file-error message
+    // calls it after the failure it reports.
     void closeAll();
-    // Closes one file without recording anything, after a failure of it.
+    // Closes one file and tells of no failure, after a failure of it.
     void abandon(FileHandle file);
     // While listings are kept, each directory that files are written into
     // is listed once for the lookup of their names, and the files created
@@ -83,8 +85,7 @@ public:
     // The name in several spellings that made the last opening fail.
     const std::optional<NameClash>& lastClash() const;
     // The host's name for a DOS path, as an opening for writing would find
-    // it; nothing when the text names no file or no single one. Records
-    // nothing.
+    // it; nothing when the text names no file or no single one.
     std::optional<std::string> hostPath(std::string_view dosPath);
     // The permissions the file had when it was opened (rwx of owner, group,
     // others); nothing when it is not open.
@@ -95,30 +96,30 @@ public:
     // removeCreatedSince.
     std::size_t createdCount() const;
     // Closes and removes the files created since `mark`, each only while its
-    // name still leads to the file created; records nothing.
+    // name still leads to the file created; tells of no failure.
     void removeCreatedSince(std::size_t mark);
-    // Records a failure that a caller found before touching the disk.
-    bool fail(ErrorNumber error);
     int openCount() const;
 
 private:
     struct OpenFiles;
     struct HostOpening {
         int file = -1;  // the host's handle
+        std::string dosName;
         std::string hostPath;
         std::uint64_t sizeAtOpening = 0;  // 0 when emptied
         std::uint32_t permissions = 0;
     };
 
     // The file opened on the host, checked (and emptied when asked) as the
-    // class comment says; nothing after a recorded failure.
-    std::optional<HostOpening> openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied);
+    // class comment says, or the failure.
+    Result<HostOpening> openOnHost(std::string_view dosPath, host::OpenMode mode, bool emptied);
     // Writes all bytes, also when the host moves them piece by piece; the
-    // bytes moved before a failure go to `written` when given.
-    bool writeAllAt(int hostFile, std::span<const std::uint8_t> bytes, std::uint64_t offset, std::uint64_t* written);
+    // bytes moved before a failure go to `written` when given. A failure
+    // names `dosName`.
+    MaybeFailure writeAllAt(int hostFile, const std::string& dosName, std::span<const std::uint8_t> bytes,
+                            std::uint64_t offset, std::uint64_t* written);
 
     host::Host& host_;
-    FailureRecorder record_;
     std::unique_ptr<OpenFiles> files_;
 };
 
@@ -144,10 +145,10 @@ public:
 
     bool isOpen() const { return handle_.has_value(); }
     FileHandle handle() const { return *handle_; }
-    // Closes and records a failure of the closing; true when not open.
-    bool close()
+    // Closes; the failure of the closing, nothing when not open.
+    MaybeFailure close()
     {
-        if (!handle_) return true;
+        if (!handle_) return std::nullopt;
         return files_->close(*std::exchange(handle_, std::nullopt));
     }
     void abandon()

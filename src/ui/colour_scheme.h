@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/error_numbers.h"
+#include "base/failure.h"
 
 namespace rur {
 
@@ -22,7 +22,8 @@ struct ColourScheme {
 
 // Takes the colours from FARBEN.DAT in the current directory when there is
 // one, notes a monochrome adapter and then shows normal text in light grey.
-// Failures stay in lastError; nothing is shown.
-void loadColourScheme(ColourScheme& colours, ErrorNumber& lastError, TextConsole& console, DosFiles& files);
+// Nothing is shown of a failure; it is returned, the last one when several
+// came (a missing file, a failed read, a failed closing).
+MaybeFailure loadColourScheme(ColourScheme& colours, TextConsole& console, DosFiles& files);
 
 }  // namespace rur

@@ -10,8 +10,8 @@
 namespace rur {
 
 // Shows the sentence on the message line and waits for a key, then leaves
-// a clean state for a caller that gives up: `errorNumber` (callers pass
-// lastError itself) is 0, every file is closed, scrolling is whole-screen.
+// a clean state for a caller that gives up: `errorNumber` is 0, every file
+// is closed, scrolling is whole-screen.
 void reportFileError(ScreenState& state, TextConsole& console, DosFiles& files, ErrorNumber& errorNumber);
 
 }  // namespace rur

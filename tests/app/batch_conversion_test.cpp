@@ -78,10 +78,10 @@ protected:
         testdata::WorkingDirectory cwd(scratch / "batch");
         ProgramState state;
         host::NativeHost native;
-        DosFiles files(native, state.lastError);
+        DosFiles files(native);
         std::ostringstream out;
         std::ostringstream errors;
-        const ConversionOutcome outcome = runBatchConversion(state, state.lastError, files, interruptions, typedPath, out, errors);
+        const ConversionOutcome outcome = runBatchConversion(state, files, interruptions, typedPath, out, errors);
         EXPECT_EQ(files.openCount(), 0);
         return {outcome, out.str(), errors.str()};
     }
@@ -93,7 +93,7 @@ protected:
         ProgramState state;
         TextConsole console(device, state.lastError);
         host::NativeHost native;
-        DosFiles files(native, state.lastError);
+        DosFiles files(native);
         device.type(typedPath + "\r").type("xx");
         return runConversion(state, console, files, interruptions);
     }
@@ -212,12 +212,12 @@ TEST(BatchHostCalls, TheCurrentDirectoryIsListedOnceForAllClassFiles)
         host.addDirectory("DATEN");
         host.addFile("DATEN/DATEN", testdata::buildDaten(mixedSchool()));
         ProgramState state;
-        DosFiles files(host, state.lastError);
+        DosFiles files(host);
         testing::RecordingHold interruptions;
         std::ostringstream out;
         std::ostringstream errors;
         host.resetCounts();
-        EXPECT_EQ(runBatchConversion(state, state.lastError, files, interruptions, "DATEN", out, errors),
+        EXPECT_EQ(runBatchConversion(state, files, interruptions, "DATEN", out, errors),
                   ConversionOutcome::completed);
         EXPECT_EQ(errors.str(), "");
         const std::string printed = out.str();

@@ -29,12 +29,11 @@ struct BatchOutput {
 BatchOutput convertInBatch(host::MemoryHost& host, const std::string& typed)
 {
     ProgramState state;
-    DosFiles files(host, state.lastError);
+    DosFiles files(host);
     testing::RecordingHold interruptions;
     std::ostringstream out;
     std::ostringstream errors;
-    const ConversionOutcome outcome =
-        runBatchConversion(state, state.lastError, files, interruptions, typed, out, errors);
+    const ConversionOutcome outcome = runBatchConversion(state, files, interruptions, typed, out, errors);
     return {outcome, out.str(), errors.str()};
 }
 
@@ -106,7 +105,7 @@ DialogRun dialog(const Shared& shared, const std::string& typed, bool finds)
     device.keepFrames = true;
     ProgramState state;
     TextConsole console(device, state.lastError);
-    DosFiles files(host, state.lastError);
+    DosFiles files(host);
     testing::RecordingHold interruptions;
     // The path, then a key at both information screens, or a key at the
     // message and ESC at the prompt asked again.
@@ -212,7 +211,7 @@ TEST(CaseVariants, AClassFileNameWithACaseVariantBesideItIsRefused)
                 EXPECT_EQ(printed.out, "");
             } else {
                 ProgramState state;
-                DosFiles files(host, state.lastError);
+                DosFiles files(host);
                 testing::RecordingHold interruptions;
                 testing::ScriptedDevice device;
                 device.keepFrames = true;

@@ -23,7 +23,7 @@ TEST(MainSequence, EscAtTheFirstInputEndsWithRow24BlankAndTheCursorAtRow23)
     ProgramState state;
     TextConsole console(device, state.lastError);
     host::NativeHost native;
-    DosFiles files(native, state.lastError);
+    DosFiles files(native);
 
     testing::RecordingHold interruptions;
     EXPECT_EQ(runMainSequence(state, console, files, interruptions), ConversionOutcome::cancelled);
@@ -39,8 +39,9 @@ TEST(MainSequence, EscAtTheFirstInputEndsWithRow24BlankAndTheCursorAtRow23)
     EXPECT_EQ(rowText(console, 25), std::string(80, ' '));
     EXPECT_EQ(console.cursorRow(), 23);
     EXPECT_EQ(console.cursorColumn(), 1);
-    // No FARBEN.DAT: the failed opening is all that lastError holds.
-    EXPECT_EQ(state.lastError, err::fileNotFound);
+    // No FARBEN.DAT: a failure nobody is told of, and no screen step went
+    // out of range.
+    EXPECT_EQ(state.lastError, err::none);
     EXPECT_EQ(files.openCount(), 0);
     // The terminal was brought up to date at the end.
     EXPECT_EQ(device.lastPresented, console.screen());

@@ -21,6 +21,7 @@
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
 #include "support/conversion_state.h"
+#include "support/failures.h"
 
 namespace rur {
 namespace {
@@ -65,14 +66,14 @@ protected:
     testdata::WorkingDirectory inside{scratch.path()};
     testing::ConversionState state;
     host::NativeHost native;
-    DosFiles files{native, state.lastError};
+    DosFiles files{native};
 
     void writeNameFile(const std::string& name, const std::vector<PupilData>& pupils)
     {
         PupilRecordWriter writer;
-        ASSERT_TRUE(writer.open(files, name));
-        for (const PupilData& pupil : pupils) ASSERT_TRUE(writer.write(pupil));
-        ASSERT_TRUE(writer.close());
+        ASSERT_EQ(writer.open(files, name), testing::noFailure);
+        for (const PupilData& pupil : pupils) ASSERT_EQ(writer.write(pupil), testing::noFailure);
+        ASSERT_EQ(writer.close(), testing::noFailure);
         EXPECT_EQ(files.openCount(), 0);
     }
 };
@@ -102,16 +103,15 @@ TEST(ClassFileNames, BlanksBecomeUnderscoresInTheEntryAndTheNameFollowsIt)
 
 TEST_F(ClassFilesTest, TheHeaderFileHoldsTheClassAndItsCountBetweenBlanks)
 {
-    ASSERT_TRUE(writeHeaderFile(files, "5a___RUR.DAK", "5a___", 25));
+    ASSERT_EQ(writeHeaderFile(files, "5a___RUR.DAK", "5a___", 25), testing::noFailure);
     EXPECT_EQ(fileBytes("5a___RUR.DAK"),
               (Bytes{0x35, 0x61, 0x5F, 0x5F, 0x5F, 0x0D, 0x0A, 0x20, 0x32, 0x35, 0x20, 0x0D, 0x0A}));
 
     testdata::writeFileBytes("10_B_RUR.DAK", Bytes(300, 'x'));  // replaced, not kept
-    ASSERT_TRUE(writeHeaderFile(files, "10_B_RUR.DAK", "10_B_", 9));
+    ASSERT_EQ(writeHeaderFile(files, "10_B_RUR.DAK", "10_B_", 9), testing::noFailure);
     EXPECT_EQ(fileBytes("10_B_RUR.DAK"), bytesOf("10_B_\r\n 9 \r\n"));
-    ASSERT_TRUE(writeHeaderFile(files, "8a___RUR.DAK", "8a___", 41));
+    ASSERT_EQ(writeHeaderFile(files, "8a___RUR.DAK", "8a___", 41), testing::noFailure);
     EXPECT_EQ(fileBytes("8a___RUR.DAK"), bytesOf("8a___\r\n 41 \r\n"));
-    EXPECT_EQ(state.lastError, err::none);
     EXPECT_EQ(files.openCount(), 0);
 }
 
@@ -168,13 +168,12 @@ TEST(NameFileWrites, OneOpeningAndOneWritePerNameFile)
         Bytes old(c.recordsBefore * 186);
         for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i % 251);
         if (c.recordsBefore > 0) memory.addFile("5a___RUR.NAM", old);
-        ErrorNumber lastError = err::none;
-        DosFiles memoryFiles(memory, lastError);
+        DosFiles memoryFiles(memory);
 
         PupilRecordWriter writer;
-        ASSERT_TRUE(writer.open(memoryFiles, "5a___RUR.NAM"));
-        for (std::size_t p = 0; p < c.pupils; ++p) ASSERT_TRUE(writer.write(pupil));
-        ASSERT_TRUE(writer.close());
+        ASSERT_EQ(writer.open(memoryFiles, "5a___RUR.NAM"), testing::noFailure);
+        for (std::size_t p = 0; p < c.pupils; ++p) ASSERT_EQ(writer.write(pupil), testing::noFailure);
+        ASSERT_EQ(writer.close(), testing::noFailure);
 
         Bytes expected;
         for (std::size_t r = 1; r <= std::max<std::size_t>(40, c.pupils); ++r) {
@@ -188,7 +187,6 @@ TEST(NameFileWrites, OneOpeningAndOneWritePerNameFile)
         EXPECT_EQ(memory.calls(host::HostCall::writeAt), 1);
         EXPECT_EQ(memory.calls(host::HostCall::truncate), 0);
         EXPECT_EQ(memory.openFiles(), 0);
-        EXPECT_EQ(lastError, err::none);
     }
 }
 
@@ -198,7 +196,7 @@ TEST(NameFileWrites, OneOpeningAndOneWritePerNameFile)
 TEST_F(ClassFilesTest, AClassFileDifferingOnlyInCaseIsThatFile)
 {
     testdata::writeFileBytes("5A___rur.dak", Bytes(50, 'x'));
-    ASSERT_TRUE(writeHeaderFile(files, "5a___RUR.DAK", "5a___", 25));
+    ASSERT_EQ(writeHeaderFile(files, "5a___RUR.DAK", "5a___", 25), testing::noFailure);
     EXPECT_EQ(fileBytes("5A___rur.dak").size(), 13u);
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(".")) names.push_back(item.path().filename().string());
@@ -211,12 +209,9 @@ TEST_F(ClassFilesTest, AClassFileDifferingOnlyInCaseBesideItIsRefused)
 {
     testdata::writeFileBytes("5A___rur.dak", Bytes(50, 'x'));
     testdata::writeFileBytes("5a___rur.NAM", Bytes(60, 'y'));
-    EXPECT_FALSE(writeHeaderFile(files, "5a___RUR.DAK", "5a___", 25));
-    EXPECT_EQ(state.lastError, err::pathFileAccessError);
-    state.lastError = err::none;
+    EXPECT_EQ(writeHeaderFile(files, "5a___RUR.DAK", "5a___", 25), (Failure{err::pathFileAccessError, "5a___RUR.DAK"}));
     PupilRecordWriter writer;
-    EXPECT_FALSE(writer.open(files, "5a___RUR.NAM"));
-    EXPECT_EQ(state.lastError, err::pathFileAccessError);
+    EXPECT_EQ(writer.open(files, "5a___RUR.NAM"), (Failure{err::pathFileAccessError, "5a___RUR.NAM"}));
     EXPECT_EQ(fileBytes("5A___rur.dak"), Bytes(50, 'x'));
     EXPECT_EQ(fileBytes("5a___rur.NAM"), Bytes(60, 'y'));
     std::vector<std::string> names;
@@ -241,13 +236,9 @@ TEST_F(ClassFilesTest, AnUnsafeClassNameNeverMakesAFile)
         replaceClassNameBlanks(entry);
         const std::string header = classHeaderFileName(entry.className);
         const std::string names = nameFileName(header);
-        state.lastError = err::none;
-        EXPECT_FALSE(writeHeaderFile(files, header, entry.className, 2));
-        EXPECT_EQ(state.lastError, err::badFileName);
-        state.lastError = err::none;
+        EXPECT_EQ(writeHeaderFile(files, header, entry.className, 2), (Failure{err::badFileName, header}));
         PupilRecordWriter writer;
-        EXPECT_FALSE(writer.open(files, names));
-        EXPECT_EQ(state.lastError, err::badFileName);
+        EXPECT_EQ(writer.open(files, names), (Failure{err::badFileName, names}));
     }
     std::vector<std::string> made;
     for (const auto& item : std::filesystem::recursive_directory_iterator(scratch.path())) {
@@ -269,15 +260,14 @@ TEST_F(ClassFilesTest, AFailedWriteIsReportedWithDiskFull)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{20 * 186, 20 * 186};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ErrorNumber childError = err::none;
-        DosFiles childFiles(native, childError);
+        DosFiles childFiles(native);
         {
             PupilRecordWriter writer;
-            if (!writer.open(childFiles, "VOLL_RUR.NAM")) ::_exit(2);
+            if (writer.open(childFiles, "VOLL_RUR.NAM")) ::_exit(2);
             for (int p = 1; p <= 21; ++p) {
-                if (!writer.write({"Meier", "Hans", "120385"})) ::_exit(3);
+                if (writer.write({"Meier", "Hans", "120385"})) ::_exit(3);
             }
-            if (writer.close() || childError != err::diskFull) ::_exit(4);
+            if (writer.close() != Failure{err::diskFull, "VOLL_RUR.NAM"}) ::_exit(4);
         }
         if (childFiles.openCount() != 0) ::_exit(5);
         ::_exit(0);
@@ -292,23 +282,23 @@ TEST_F(ClassFilesTest, AFailedWriteIsReportedWithDiskFull)
 // The conversion loop as the dialog drives it, without the screen.
 void convertAll(testing::ConversionState& state, DosFiles& files, const std::string& datenPath)
 {
-    std::optional<DatenFile> daten = openDatenFile(files, datenPath);
+    Result<DatenFile> daten = openDatenFile(files, datenPath);
     ASSERT_TRUE(daten);
-    const DirectoryScan scan = readClassDirectory(state, *daten);
-    ASSERT_EQ(state.lastError, err::none);
-    for (int s = 1; s <= scan.classCount; ++s) {
+    const Result<DirectoryScan> scan = readClassDirectory(state, *daten);
+    ASSERT_TRUE(scan);
+    for (int s = 1; s <= scan->classCount; ++s) {
         ClassEntry& entry = state.classTable[static_cast<std::size_t>(s)];
         entry.pupilCount = static_cast<std::int16_t>(readPupilList(state, *daten, s));
         if (entry.pupilCount == 0) continue;
         replaceClassNameBlanks(entry);
         const std::string header = classHeaderFileName(entry.className);
-        ASSERT_TRUE(writeHeaderFile(files, header, entry.className, entry.pupilCount));
+        ASSERT_EQ(writeHeaderFile(files, header, entry.className, entry.pupilCount), testing::noFailure);
         PupilRecordWriter writer;
-        ASSERT_TRUE(writer.open(files, nameFileName(header)));
+        ASSERT_EQ(writer.open(files, nameFileName(header)), testing::noFailure);
         for (int p = 1; p <= entry.pupilCount; ++p) {
-            ASSERT_TRUE(writer.write(readPupil(*daten, state.pupilTable[static_cast<std::size_t>(p)])));
+            ASSERT_EQ(writer.write(readPupil(*daten, state.pupilTable[static_cast<std::size_t>(p)])), testing::noFailure);
         }
-        ASSERT_TRUE(writer.close());
+        ASSERT_EQ(writer.close(), testing::noFailure);
     }
 }
 

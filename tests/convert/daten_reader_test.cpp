@@ -6,6 +6,7 @@
 #include "daten_builder/daten_builder.h"
 #include "daten_builder/scratch_directory.h"
 #include "support/conversion_state.h"
+#include "support/failures.h"
 
 namespace rur {
 namespace {
@@ -38,16 +39,23 @@ protected:
     testdata::ScratchDirectory scratch;
     testing::ConversionState state;
     host::NativeHost native;
-    DosFiles files{native, state.lastError};
+    DosFiles files{native};
+    const std::string path = scratch / "DATEN";
 
     DatenFile open(const DatenSpec& layout)
     {
-        const std::string path = scratch / "DATEN";
         EXPECT_TRUE(testdata::writeDaten(path, layout));
-        std::optional<DatenFile> daten = openDatenFile(files, path);
-        EXPECT_TRUE(daten);
-        EXPECT_EQ(state.lastError, err::none);
+        Result<DatenFile> daten = openDatenFile(files, path);
+        EXPECT_EQ(daten.error(), testing::noFailure);
         return std::move(*daten);
+    }
+
+    // How many classes the scan found; -1 when it failed.
+    int classCount(DatenFile& daten)
+    {
+        const Result<DirectoryScan> scan = readClassDirectory(state, daten);
+        EXPECT_EQ(scan.error(), testing::noFailure);
+        return scan ? scan->classCount : -1;
     }
 };
 
@@ -80,8 +88,9 @@ TEST_F(DatenReaderTest, TheDirectoryEndsAtTheFirstEntryMarkedBlank)
         SCOPED_TRACE(c.what);
         DatenFile daten = open(c.layout);
         state = testing::ConversionState{};
-        const DirectoryScan scan = readClassDirectory(state, daten);
-        EXPECT_EQ(state.lastError, err::none);
+        const Result<DirectoryScan> found = readClassDirectory(state, daten);
+        ASSERT_EQ(found.error(), testing::noFailure);
+        const DirectoryScan& scan = *found;
         EXPECT_EQ(scan.classCount, c.expectedCount);
         EXPECT_EQ(scan.entriesLeftOut, c.expectedLeftOut);
         for (int i = 1; i <= scan.classCount; ++i) {
@@ -97,7 +106,7 @@ TEST_F(DatenReaderTest, DirectoryBytesAreTakenAsStored)
 {
     DatenSpec layout{{{"10 B ", {}, RecordRef{0, 200}}, {"\x8e" "b\x81 \xE1", {}, RecordRef{31, 60}}}, {}, {}};
     DatenFile daten = open(layout);
-    ASSERT_EQ(readClassDirectory(state, daten).classCount, 2);
+    ASSERT_EQ(classCount(daten), 2);
     EXPECT_EQ(state.classTable[1].className, "10 B ");
     EXPECT_EQ(state.classTable[1].classRef, (RecordRef{0, 200}));
     EXPECT_EQ(state.classTable[2].className, "\x8e" "b\x81 \xE1");
@@ -108,9 +117,10 @@ TEST_F(DatenReaderTest, AFailedDirectoryReadStopsTheScanWithItsNumber)
 {
     DatenFile daten = open({classesNamed(3), {}, {}});
     files.closeAll();
-    state.lastError = err::none;
-    EXPECT_EQ(readClassDirectory(state, daten).classCount, 0);
-    EXPECT_NE(state.lastError, err::none);
+    const Result<DirectoryScan> scan = readClassDirectory(state, daten);
+    EXPECT_FALSE(scan);
+    EXPECT_NE(scan.failure().number, err::none);
+    EXPECT_EQ(scan.failure().dosName, path);
 }
 
 TEST(RecordNumbers, TwoBytesNameARecord)
@@ -136,7 +146,8 @@ TEST_F(DatenReaderTest, AReferenceReadsTheRecordItNames)
     EXPECT_EQ(thirtySix.surname, "Sechs");
     EXPECT_EQ(thirtySix.firstName, "Dreissig");
     EXPECT_EQ(thirtySix.birthDate, "360036");
-    EXPECT_EQ(state.lastError, err::none);
+    EXPECT_EQ(daten.readRecord(2), testing::noFailure);
+    EXPECT_EQ(daten.readRecord(36), testing::noFailure);
 }
 
 struct ListCase {
@@ -162,33 +173,33 @@ TEST_F(DatenReaderTest, APupilListEndsAtItsMarkerOrAfterFortyOneGroups)
         const DatenSpec layout{{c.theClass}, c.overrides, {}};
         DatenFile daten = open(layout);
         state = testing::ConversionState{};
-        ASSERT_EQ(readClassDirectory(state, daten).classCount, 1);
+        ASSERT_EQ(classCount(daten), 1);
         EXPECT_EQ(readPupilList(state, daten, 1), c.expectedCount);
         for (int p = 1; p <= c.expectedCount; ++p) {
             EXPECT_EQ(state.pupilTable[static_cast<std::size_t>(p)],
                       refTo(testdata::pupilRecordNumber(layout, 0, static_cast<std::size_t>(p - 1))))
                 << "pupil " << p;
         }
-        EXPECT_EQ(state.lastError, err::none);
+        EXPECT_EQ(daten.readRecord(recordNumber(state.classTable[1].classRef)), testing::noFailure);
     }
 }
 
 TEST_F(DatenReaderTest, AClassRecordBeyondTheEndIsZerosAndListsFortyOneBadReferences)
 {
     DatenFile daten = open({{{"9z   ", {}, refTo(5000)}}, {}, {}});
-    ASSERT_EQ(readClassDirectory(state, daten).classCount, 1);
+    ASSERT_EQ(classCount(daten), 1);
     EXPECT_EQ(readPupilList(state, daten, 1), 41);
     EXPECT_EQ(state.pupilTable[41], (RecordRef{0, 0}));
-    EXPECT_EQ(state.lastError, err::none);
+    EXPECT_EQ(daten.readRecord(recordNumber(state.classTable[1].classRef)), testing::noFailure);
 }
 
 TEST_F(DatenReaderTest, AnUnreadableClassRecordHasNoPupilsInsteadOfThePreviousOnes)
 {
     DatenFile daten = open({{{"5a   ", pupilsNamed(3), {}}, {"5b   ", pupilsNamed(2), RecordRef{0, 0}}}, {}, {}});
-    ASSERT_EQ(readClassDirectory(state, daten).classCount, 2);
+    ASSERT_EQ(classCount(daten), 2);
     ASSERT_EQ(readPupilList(state, daten, 1), 3);
     EXPECT_EQ(readPupilList(state, daten, 2), 0);
-    EXPECT_EQ(state.lastError, err::badRecordNumber);
+    EXPECT_EQ(daten.readRecord(recordNumber(state.classTable[2].classRef)), (Failure{err::badRecordNumber, path}));
 }
 
 struct SplitCase {
@@ -242,7 +253,7 @@ TEST_F(DatenReaderTest, APupilRecordBeyondTheEndReadsAsZeros)
     EXPECT_EQ(pupil.surname, std::string(249, '\0'));
     EXPECT_EQ(pupil.firstName, "");
     EXPECT_EQ(pupil.birthDate, std::string(6, '\0'));
-    EXPECT_EQ(state.lastError, err::none);
+    EXPECT_EQ(daten.readRecord(recordNumber(refTo(3000))), testing::noFailure);
 }
 
 TEST_F(DatenReaderTest, AnUnreadablePupilRecordGivesEmptyNamesInsteadOfThePreviousPupil)
@@ -251,7 +262,7 @@ TEST_F(DatenReaderTest, AnUnreadablePupilRecordGivesEmptyNamesInsteadOfThePrevio
     DatenFile daten = open(layout);
     ASSERT_EQ(readPupil(daten, refTo(testdata::pupilRecordNumber(layout, 0, 0))).surname, "Meier");
     const PupilData pupil = readPupil(daten, {0, 0});
-    EXPECT_EQ(state.lastError, err::badRecordNumber);
+    EXPECT_EQ(daten.readRecord(recordNumber({0, 0})), (Failure{err::badRecordNumber, path}));
     EXPECT_EQ(pupil.surname, "");
     EXPECT_EQ(pupil.firstName, "");
     EXPECT_EQ(pupil.birthDate, "      ");
@@ -260,17 +271,15 @@ TEST_F(DatenReaderTest, AnUnreadablePupilRecordGivesEmptyNamesInsteadOfThePrevio
 TEST_F(DatenReaderTest, ARecordNumberBelowOneLeavesTheBufferAlone)
 {
     DatenFile daten = open({classesNamed(2), {}, {}});
-    ASSERT_TRUE(daten.readRecord(2));
+    ASSERT_EQ(daten.readRecord(2), testing::noFailure);
     const auto before = daten.buffer();
-    EXPECT_FALSE(daten.readRecord(0));
-    EXPECT_EQ(state.lastError, err::badRecordNumber);
+    EXPECT_EQ(daten.readRecord(0), (Failure{err::badRecordNumber, path}));
     EXPECT_EQ(daten.buffer(), before);
 }
 
 TEST_F(DatenReaderTest, AMissingDatenIsNotCreated)
 {
-    EXPECT_FALSE(openDatenFile(files, scratch / "DATEN"));
-    EXPECT_EQ(state.lastError, err::fileNotFound);
+    EXPECT_EQ(openDatenFile(files, path).failure(), (Failure{err::fileNotFound, path}));
     EXPECT_FALSE(testdata::fileExists(scratch / "DATEN"));
 }
 

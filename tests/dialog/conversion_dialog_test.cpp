@@ -107,7 +107,7 @@ protected:
     ProgramState state;
     TextConsole console{device, state.lastError};
     host::NativeHost native;
-    DosFiles files{native, state.lastError};
+    DosFiles files{native};
     testing::RecordingHold interruptions;
 
     void SetUp() override
@@ -418,7 +418,7 @@ TEST_F(ConversionDialogTest, TheTypedPathNamesTheDirectoryOrTheFileItself)
         keys.keepFrames = true;
         ProgramState fresh;
         TextConsole screen(keys, fresh.lastError);
-        DosFiles freshFiles(native, fresh.lastError);
+        DosFiles freshFiles(native);
         screen.setColours(fresh.colours.textFg, fresh.colours.textBg);
         keys.type(c.typed + "\r");
         if (c.found) {

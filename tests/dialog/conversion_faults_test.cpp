@@ -64,7 +64,7 @@ struct ConversionRun {
     testing::ScriptedDevice device;
     ProgramState state;
     TextConsole console{device, state.lastError};
-    DosFiles files{host, state.lastError};
+    DosFiles files{host};
     testing::RecordingHold interruptions;
     Bytes daten = testdata::buildDaten(twoClasses());
 

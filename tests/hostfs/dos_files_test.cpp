@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "daten_builder/scratch_directory.h"
+#include "support/failures.h"
 
 namespace rur {
 namespace {
@@ -53,9 +54,8 @@ class DosFilesTest : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
     WorkingDirectory inside{scratch.path()};
-    ErrorNumber lastError = err::none;
     host::NativeHost native;
-    DosFiles files{native, lastError};
+    DosFiles files{native};
 
     // The whole content of a file opened for reading, block by block.
     std::optional<std::string> readAll(std::string_view dosPath)
@@ -68,7 +68,7 @@ protected:
             if (*got == 0) break;
             text.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
         }
-        files.close(*file);
+        EXPECT_EQ(files.close(*file), testing::noFailure);
         return text;
     }
 };
@@ -101,9 +101,10 @@ TEST_F(DosFilesTest, OpeningForReadingGivesTheDosNumberOfEachRefusal)
         {std::string(300, 'A'), err::badFileName},
     };
     for (const Case& c : cases) {
-        lastError = err::none;
-        EXPECT_FALSE(files.openForReading(c.typed)) << c.typed;
-        EXPECT_EQ(lastError, c.expected) << c.typed;
+        const Result<FileHandle> opened = files.openForReading(c.typed);
+        EXPECT_FALSE(opened) << c.typed;
+        // The failure names the file as typed.
+        EXPECT_EQ(opened.failure(), (Failure{c.expected, c.typed})) << c.typed;
     }
     EXPECT_EQ(files.openCount(), 0);
 }
@@ -114,10 +115,9 @@ TEST_F(DosFilesTest, AFileIsFoundWhateverTheCaseTyped)
     const auto handle = files.openForReading("C:FARBEN.DAT");
     ASSERT_TRUE(handle);
     EXPECT_EQ(files.openCount(), 1);
-    EXPECT_TRUE(files.close(*handle));
+    EXPECT_EQ(files.close(*handle), testing::noFailure);
     EXPECT_EQ(files.openCount(), 0);
     EXPECT_EQ(readAll("farben.DAT"), std::string("14\r\n"));
-    EXPECT_EQ(lastError, err::none);
 }
 
 #ifndef _WIN32
@@ -127,7 +127,7 @@ TEST_F(DosFilesTest, AFileWithoutReadPermissionIsRefused)
     writeFileBytes("GESPERRT", {'a'});
     ::chmod("GESPERRT", 0);
     EXPECT_FALSE(readAll("GESPERRT"));
-    EXPECT_EQ(lastError, err::pathFileAccessError);
+    EXPECT_EQ(files.openForReading("GESPERRT").failure(), (Failure{err::pathFileAccessError, "GESPERRT"}));
 }
 #endif
 
@@ -139,39 +139,35 @@ TEST_F(DosFilesTest, ARecordReadIsZeroPastTheEndAndRefusesNumbersBelowOne)
     ASSERT_TRUE(file);
 
     Bytes record(255, 0xEE);
-    ASSERT_TRUE(files.readRecord(*file, 2, record));
+    ASSERT_EQ(files.readRecord(*file, 2, record), testing::noFailure);
     EXPECT_EQ(record, Bytes(content.begin() + 255, content.begin() + 510));
 
-    ASSERT_TRUE(files.readRecord(*file, 3, record));  // 90 bytes, then the file ends
+    ASSERT_EQ(files.readRecord(*file, 3, record), testing::noFailure);  // 90 bytes, then the file ends
     Bytes partial(content.begin() + 510, content.end());
     partial.resize(255, 0);
     EXPECT_EQ(record, partial);
 
-    ASSERT_TRUE(files.readRecord(*file, 40, record));
+    ASSERT_EQ(files.readRecord(*file, 40, record), testing::noFailure);
     EXPECT_EQ(record, Bytes(255, 0));
-    EXPECT_EQ(lastError, err::none);
 
     const Bytes before = record;
     for (const long number : {0L, -1L, -29L}) {
-        lastError = err::none;
-        EXPECT_FALSE(files.readRecord(*file, number, record));
-        EXPECT_EQ(lastError, err::badRecordNumber);
+        EXPECT_EQ(files.readRecord(*file, number, record), (Failure{err::badRecordNumber, "DATEN"}));
         EXPECT_EQ(record, before);
     }
 }
 
 TEST_F(DosFilesTest, AReadOnlyRecordFileIsNeverCreatedOrWritten)
 {
-    EXPECT_FALSE(files.openRecordFile("DATEN", 255, RecordAccess::readOnly));
-    EXPECT_EQ(lastError, err::fileNotFound);
+    EXPECT_EQ(files.openRecordFile("DATEN", 255, RecordAccess::readOnly).failure(),
+              (Failure{err::fileNotFound, "DATEN"}));
     EXPECT_FALSE(fileExists("DATEN"));
 
     writeFileBytes("DATEN", counting(300));
     const auto file = files.openRecordFile("daten", 255, RecordAccess::readOnly);
     ASSERT_TRUE(file);
-    lastError = err::none;
-    EXPECT_FALSE(files.writeNextRecord(*file, Bytes(255, 0)));
-    EXPECT_EQ(lastError, err::pathFileAccessError);
+    // The failure of an open file names it as it was opened.
+    EXPECT_EQ(files.writeNextRecord(*file, Bytes(255, 0)), (Failure{err::pathFileAccessError, "daten"}));
     EXPECT_EQ(fileBytes("DATEN"), counting(300));
 }
 
@@ -179,21 +175,20 @@ TEST_F(DosFilesTest, RecordsAreWrittenOneAfterAnotherAndTheFileIsNeverShortened)
 {
     const auto created = files.openRecordFile("NEU.NAM", 4, RecordAccess::readWrite);
     ASSERT_TRUE(created);
-    EXPECT_TRUE(files.writeNextRecord(*created, Bytes{1, 2, 3, 4}));
-    EXPECT_TRUE(files.writeNextRecord(*created, Bytes{5, 6, 7, 8}));
-    EXPECT_TRUE(files.close(*created));
+    EXPECT_EQ(files.writeNextRecord(*created, Bytes{1, 2, 3, 4}), testing::noFailure);
+    EXPECT_EQ(files.writeNextRecord(*created, Bytes{5, 6, 7, 8}), testing::noFailure);
+    EXPECT_EQ(files.close(*created), testing::noFailure);
     EXPECT_EQ(fileBytes("NEU.NAM"), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 
     writeFileBytes("Alt.nam", counting(12));
     const auto existing = files.openRecordFile("Alt.nam", 4, RecordAccess::readWrite);
     ASSERT_TRUE(existing);
-    EXPECT_TRUE(files.writeNextRecord(*existing, Bytes{9, 9, 9, 9}));
-    EXPECT_TRUE(files.close(*existing));
+    EXPECT_EQ(files.writeNextRecord(*existing, Bytes{9, 9, 9, 9}), testing::noFailure);
+    EXPECT_EQ(files.close(*existing), testing::noFailure);
     Bytes expected = counting(12);
     std::fill(expected.begin(), expected.begin() + 4, 9);
     EXPECT_EQ(fileBytes("Alt.nam"), expected);
     EXPECT_EQ(namesHere(), (std::vector<std::string>{"Alt.nam", "NEU.NAM"}));
-    EXPECT_EQ(lastError, err::none);
 }
 
 TEST_F(DosFilesTest, ATextFileForWritingIsEmptiedAndItsLinesEndInCrLf)
@@ -201,9 +196,9 @@ TEST_F(DosFilesTest, ATextFileForWritingIsEmptiedAndItsLinesEndInCrLf)
     writeFileBytes("5A___RUR.DAK", counting(50));
     const auto file = files.openTextForWriting("5A___RUR.DAK");
     ASSERT_TRUE(file);
-    EXPECT_TRUE(files.writeLine(*file, "5a___"));
-    EXPECT_TRUE(files.writeLine(*file, ""));
-    EXPECT_TRUE(files.close(*file));
+    EXPECT_EQ(files.writeLine(*file, "5a___"), testing::noFailure);
+    EXPECT_EQ(files.writeLine(*file, ""), testing::noFailure);
+    EXPECT_EQ(files.close(*file), testing::noFailure);
     EXPECT_EQ(fileBytes("5A___RUR.DAK"), (Bytes{'5', 'a', '_', '_', '_', 13, 10, 13, 10}));
     EXPECT_EQ(namesHere(), std::vector<std::string>{"5A___RUR.DAK"});
 }
@@ -246,12 +241,11 @@ TEST_F(DosFilesTest, AFileToBeWrittenIsNeverALinkToSomethingElse)
                 std::filesystem::create_symlink(target, c.planted);
             }
 
-            lastError = err::none;
             const auto opened = opening == Opening::text
                                     ? files.openTextForWriting("5a___RUR.DAK")
                                     : files.openRecordFile("5a___RUR.DAK", 186, RecordAccess::readWrite);
             EXPECT_FALSE(opened);
-            EXPECT_EQ(lastError, err::pathFileAccessError);
+            EXPECT_EQ(testing::numberOf(opened), err::pathFileAccessError);
             EXPECT_EQ(files.openCount(), 0);
             if (c.targetExists) {
                 EXPECT_EQ(fileBytes(target), original);
@@ -284,11 +278,10 @@ TEST(DosFilesOnAnyHost, AFileToBeWrittenIsNeverALinkToSomethingElse)
         } else {
             memory.addSymbolicLink("5a___RUR.NAM", "/etc/passwd");
         }
-        ErrorNumber lastError = err::none;
-        DosFiles files(memory, lastError);
-        EXPECT_FALSE(files.openRecordFile("5a___RUR.NAM", 186, RecordAccess::readWrite));
-        EXPECT_FALSE(files.openTextForWriting("5A___RUR.NAM"));
-        EXPECT_EQ(lastError, err::pathFileAccessError);
+        DosFiles files(memory);
+        EXPECT_EQ(testing::numberOf(files.openRecordFile("5a___RUR.NAM", 186, RecordAccess::readWrite)),
+                  err::pathFileAccessError);
+        EXPECT_EQ(testing::numberOf(files.openTextForWriting("5A___RUR.NAM")), err::pathFileAccessError);
         EXPECT_EQ(memory.fileBytes("/etc/passwd"), original);
         EXPECT_EQ(memory.calls(host::HostCall::writeAt) + memory.calls(host::HostCall::truncate), 0);
         EXPECT_EQ(memory.openFiles(), 0);
@@ -310,23 +303,20 @@ TEST(DosFilesOnAnyHost, AFileOfAnotherUserIsNeverWrittenButMayBeRead)
         memory.giveToAnotherUser("5a___RUR.NAM");
         memory.addFile("DATEN", daten);
         memory.giveToAnotherUser("DATEN");
-        ErrorNumber lastError = err::none;
-        DosFiles files(memory, lastError);
-        EXPECT_FALSE(records ? files.openRecordFile("5a___RUR.NAM", 186, RecordAccess::readWrite)
-                             : files.openTextForWriting("5a___RUR.NAM"));
-        EXPECT_EQ(lastError, err::pathFileAccessError);
+        DosFiles files(memory);
+        EXPECT_EQ(testing::numberOf(records ? files.openRecordFile("5a___RUR.NAM", 186, RecordAccess::readWrite)
+                                            : files.openTextForWriting("5a___RUR.NAM")),
+                  err::pathFileAccessError);
         EXPECT_EQ(memory.fileBytes("5a___RUR.NAM"), planted);
         EXPECT_EQ(memory.permissions("5a___RUR.NAM"), 0666u);
         EXPECT_EQ(memory.calls(host::HostCall::writeAt) + memory.calls(host::HostCall::truncate), 0);
         EXPECT_EQ(memory.openFiles(), 0);
 
-        lastError = err::none;
         const auto opened = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
         ASSERT_TRUE(opened);
         Bytes record(255, 0);
-        EXPECT_TRUE(files.readRecord(*opened, 1, record));
+        EXPECT_EQ(files.readRecord(*opened, 1, record), testing::noFailure);
         EXPECT_EQ(record, Bytes(daten.begin(), daten.begin() + 255));
-        EXPECT_EQ(lastError, err::none);
     }
 }
 
@@ -356,11 +346,10 @@ TEST(DosFilesOnAnyHost, AFileToBeReadIsOpenedOnlyWhenItIsTheRegularFileLookedAt)
                     opened.push_back(path);
                 }
             };
-            ErrorNumber lastError = err::none;
-            DosFiles files(memory, lastError);
-            EXPECT_FALSE(records ? files.openRecordFile("DATEN", 255, RecordAccess::readOnly)
-                                 : files.openForReading("DATEN"));
-            EXPECT_EQ(lastError, err::pathFileAccessError);
+            DosFiles files(memory);
+            EXPECT_EQ(testing::numberOf(records ? files.openRecordFile("DATEN", 255, RecordAccess::readOnly)
+                                                : files.openForReading("DATEN")),
+                      err::pathFileAccessError);
             EXPECT_EQ(opened, std::vector<std::string>{});
             EXPECT_EQ(memory.openFiles(), 0);
             EXPECT_EQ(files.openCount(), 0);
@@ -378,15 +367,14 @@ TEST(DosFilesOnAnyHost, ReadsThatBringPartOfWhatWasAskedStillReadEveryRecordWhol
         host::MemoryHost memory;
         memory.addFile("DATEN", content);
         memory.limitReadsTo(piece);
-        ErrorNumber lastError = err::none;
-        DosFiles files(memory, lastError);
+        DosFiles files(memory);
         const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
         ASSERT_TRUE(file);
         for (const long number : {1L, 257L, 258L, 588L, 589L, 590L}) {
             SCOPED_TRACE(number);
             Bytes record(255, 0xEE);
             std::size_t fromFile = 999;
-            EXPECT_TRUE(files.readRecord(*file, number, record, &fromFile));
+            EXPECT_EQ(files.readRecord(*file, number, record, &fromFile), testing::noFailure);
             const std::size_t start = static_cast<std::size_t>(number - 1) * 255;
             const std::size_t held = start >= content.size() ? 0 : std::min<std::size_t>(255, content.size() - start);
             Bytes expected(content.begin() + static_cast<std::ptrdiff_t>(std::min(start, content.size())),
@@ -395,7 +383,6 @@ TEST(DosFilesOnAnyHost, ReadsThatBringPartOfWhatWasAskedStillReadEveryRecordWhol
             EXPECT_EQ(record, expected);
             EXPECT_EQ(fromFile, held);
         }
-        EXPECT_EQ(lastError, err::none);
     }
 }
 
@@ -425,13 +412,13 @@ TEST(DosFilesOnAnyHost, WritesAreCompleteOrFailWithTheirNumber)
         memory.limitWritesTo(c.piece);
         memory.diskFullAfter(c.room);
         if (c.interruptedWrite > 0) memory.inject({host::HostCall::writeAt, "", c.interruptedWrite, host::MemoryHost::interruption});
-        ErrorNumber lastError = err::none;
-        DosFiles files(memory, lastError);
+        DosFiles files(memory);
         const auto file = files.openRecordFile("NEU.NAM", 186, RecordAccess::readWrite);
         ASSERT_TRUE(file);
-        EXPECT_EQ(files.writeNextRecord(*file, records), c.error == err::none);
-        EXPECT_EQ(lastError, c.error);
-        EXPECT_TRUE(files.close(*file));
+        const MaybeFailure failed = files.writeNextRecord(*file, records);
+        EXPECT_EQ(testing::numberOf(failed), c.error);
+        EXPECT_EQ(failed ? failed->dosName : "NEU.NAM", "NEU.NAM");
+        EXPECT_EQ(files.close(*file), testing::noFailure);
         EXPECT_EQ(memory.fileBytes("NEU.NAM"), Bytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(c.written)));
     }
 }
@@ -464,8 +451,7 @@ TEST(DosFilesOnAnyHost, RecordsReadThroughBlocksAreExact)
         host::MemoryHost memory;
         memory.addFile("DATEN", content);
         if (c.failingRead >= 0) memory.inject({host::HostCall::readAt, "DATEN", c.failingRead, host::MemoryHost::codeFor(err::deviceIoError)});
-        ErrorNumber lastError = err::none;
-        DosFiles files(memory, lastError);
+        DosFiles files(memory);
         const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
         ASSERT_TRUE(file);
         // Forward, backward and past the end, as the conversion jumps about.
@@ -473,9 +459,7 @@ TEST(DosFilesOnAnyHost, RecordsReadThroughBlocksAreExact)
             SCOPED_TRACE(number);
             Bytes record(255, 0xEE);
             std::size_t fromFile = 999;
-            lastError = err::none;
-            EXPECT_EQ(files.readRecord(*file, number, record, &fromFile), c.error == err::none);
-            EXPECT_EQ(lastError, c.error);
+            EXPECT_EQ(testing::numberOf(files.readRecord(*file, number, record, &fromFile)), c.error);
             if (c.error != err::none) {
                 EXPECT_EQ(record, Bytes(255, 0xEE));
                 continue;
@@ -497,8 +481,7 @@ TEST(DosFilesOnAnyHost, ARecordFileGrownSinceItsOpeningIsReadToItsNewEnd)
     const Bytes content = counting(2000);
     host::MemoryHost memory;
     memory.addFile("DATEN", Bytes(content.begin(), content.begin() + 1000));
-    ErrorNumber lastError = err::none;
-    DosFiles files(memory, lastError);
+    DosFiles files(memory);
     const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
     ASSERT_TRUE(file);
 
@@ -510,15 +493,14 @@ TEST(DosFilesOnAnyHost, ARecordFileGrownSinceItsOpeningIsReadToItsNewEnd)
 
     Bytes record(255, 0xEE);
     std::size_t fromFile = 0;
-    EXPECT_TRUE(files.readRecord(*file, 5, record, &fromFile));  // bytes 1020 to 1274
+    EXPECT_EQ(files.readRecord(*file, 5, record, &fromFile), testing::noFailure);  // bytes 1020 to 1274
     EXPECT_EQ(record, Bytes(content.begin() + 1020, content.begin() + 1275));
     EXPECT_EQ(fromFile, 255u);
-    EXPECT_TRUE(files.readRecord(*file, 8, record, &fromFile));  // 1785 to 2039: the file ends at 2000
+    EXPECT_EQ(files.readRecord(*file, 8, record, &fromFile), testing::noFailure);  // 1785 to 2039: the file ends at 2000
     Bytes last(content.begin() + 1785, content.end());
     last.resize(255, 0);
     EXPECT_EQ(record, last);
     EXPECT_EQ(fromFile, 215u);
-    EXPECT_EQ(lastError, err::none);
 }
 
 // A record in a block that could not be read is read alone, every time.
@@ -528,16 +510,13 @@ TEST(DosFilesOnAnyHost, ARecordWhoseReadFailsHasItsOwnError)
     memory.addFile("DATEN", counting(3000));
     memory.inject({host::HostCall::readAt, "DATEN", 1, host::MemoryHost::codeFor(err::deviceIoError)});     // the block
     memory.inject({host::HostCall::readAt, "DATEN", 2, host::MemoryHost::codeFor(err::deviceUnavailable)});   // record 2 alone
-    ErrorNumber lastError = err::none;
-    DosFiles files(memory, lastError);
+    DosFiles files(memory);
     const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
     ASSERT_TRUE(file);
     Bytes record(255, 0xEE);
-    EXPECT_FALSE(files.readRecord(*file, 2, record));
-    EXPECT_EQ(lastError, err::deviceUnavailable);
+    EXPECT_EQ(files.readRecord(*file, 2, record), (Failure{err::deviceUnavailable, "DATEN"}));
     EXPECT_EQ(record, Bytes(255, 0xEE));
-    lastError = err::none;
-    EXPECT_TRUE(files.readRecord(*file, 3, record));
+    EXPECT_EQ(files.readRecord(*file, 3, record), testing::noFailure);
     const Bytes content = counting(3000);
     EXPECT_EQ(record, Bytes(content.begin() + 510, content.begin() + 765));
     EXPECT_EQ(memory.calls(host::HostCall::readAt), 3);
@@ -555,11 +534,10 @@ TEST_F(DosFilesTest, FilesToBeReadMayBeReachedThroughALink)
     const auto daten = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
     ASSERT_TRUE(daten);
     Bytes record(255, 0);
-    EXPECT_TRUE(files.readRecord(*daten, 1, record));
+    EXPECT_EQ(files.readRecord(*daten, 1, record), testing::noFailure);
     const Bytes content = counting(300);
     EXPECT_EQ(record, Bytes(content.begin(), content.begin() + 255));
     EXPECT_EQ(readAll("FARBEN.DAT"), std::string("7\r\n"));
-    EXPECT_EQ(lastError, err::none);
 }
 #endif
 
@@ -577,9 +555,8 @@ TEST_F(DosFilesTest, CloseAllClosesEverythingAndAnOldHandleStaysHarmless)
     ASSERT_TRUE(third);
     EXPECT_NE(*third, *first);
     EXPECT_NE(*third, *second);
-    EXPECT_TRUE(files.close(*first));
+    EXPECT_EQ(files.close(*first), testing::noFailure);
     EXPECT_EQ(files.openCount(), 1);
-    EXPECT_EQ(lastError, err::none);
 }
 
 #ifndef _WIN32
@@ -594,22 +571,22 @@ TEST_F(DosFilesTest, AWriteBeyondTheFileSizeLimitFailsWithDiskFull)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ErrorNumber childError = err::none;
-        DosFiles childFiles(native, childError);
+        DosFiles childFiles(native);
         int code = 0;
         const auto records = childFiles.openRecordFile("VOLL.NAM", 186, RecordAccess::readWrite);
         if (!records) ::_exit(10);
         for (int r = 1; r <= 5; ++r) {
-            if (!childFiles.writeNextRecord(*records, Bytes(186, 7))) ::_exit(11);
+            if (childFiles.writeNextRecord(*records, Bytes(186, 7))) ::_exit(11);
         }
-        if (childFiles.writeNextRecord(*records, Bytes(186, 7))) ::_exit(12);
-        if (childError != err::diskFull) code = 13;
-        childError = err::none;
+        const MaybeFailure recordFailure = childFiles.writeNextRecord(*records, Bytes(186, 7));
+        if (!recordFailure) ::_exit(12);
+        if (*recordFailure != Failure{err::diskFull, "VOLL.NAM"}) code = 13;
         const auto text = childFiles.openTextForWriting("VOLL.DAK");
         if (!text) ::_exit(14);
-        if (!childFiles.writeLine(*text, std::string(998, 'x')) && code == 0) code = 15;
-        if (childFiles.writeLine(*text, "zu viel")) code = code == 0 ? 16 : code;
-        if (childError != err::diskFull && code == 0) code = 17;
+        if (childFiles.writeLine(*text, std::string(998, 'x')) && code == 0) code = 15;
+        const MaybeFailure lineFailure = childFiles.writeLine(*text, "zu viel");
+        if (!lineFailure) code = code == 0 ? 16 : code;
+        if (lineFailure && *lineFailure != Failure{err::diskFull, "VOLL.DAK"} && code == 0) code = 17;
         ::_exit(code);
     }
     int status = 0;

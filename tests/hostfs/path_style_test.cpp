@@ -53,14 +53,11 @@ TEST(PathStyle, OnAWindowsHostTheFileLayerOpensThePathAsTyped)
     memory.setPathStyle(host::PathStyle::windows);
     memory.addDirectory("DATEN");
     memory.addFile("DATEN/DATEN", {7});
-    ErrorNumber lastError = err::none;
-    DosFiles files(memory, lastError);
+    DosFiles files(memory);
     // Windows finds names whatever their case itself; this host does not,
     // so only the spelling on the disk opens.
     EXPECT_TRUE(files.openForReading("DATEN\\DATEN"));
-    EXPECT_EQ(lastError, err::none);
-    EXPECT_FALSE(files.openForReading("daten\\daten"));
-    EXPECT_EQ(lastError, err::fileNotFound);
+    EXPECT_EQ(files.openForReading("daten\\daten").failure(), (Failure{err::fileNotFound, "daten\\daten"}));
     files.closeAll();
 }
 

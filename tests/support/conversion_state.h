@@ -1,14 +1,10 @@
 #pragma once
 
-#include "base/error_numbers.h"
 #include "convert/records.h"
 
 namespace rur::testing {
 
-// What the conversion is given beside its files: the tables it fills and
-// the place of the last failure.
-struct ConversionState : ConversionTables {
-    ErrorNumber lastError = err::none;
-};
+// What the conversion is given beside its files: the tables it fills.
+struct ConversionState : ConversionTables {};
 
 }  // namespace rur::testing

@@ -15,6 +15,7 @@
 #include "hostfs/dos_files.h"
 #include "hostfs/memory_host.h"
 #include "hostfs/native/native_host.h"
+#include "support/failures.h"
 #include "ui/colour_scheme.h"
 #include "ui_fixture.h"
 
@@ -31,7 +32,7 @@ protected:
     fs::path previousDirectory;
     fs::path directory;
     host::NativeHost native;
-    DosFiles files{native, state.lastError};
+    DosFiles files{native};
 
     void SetUp() override
     {
@@ -76,7 +77,7 @@ TEST_F(ColourSchemeLoaderTest, TakesTheColoursFromFarbenDatAndNotesAMonochromeSc
         std::optional<std::string> file;
         bool monochromeAdapter;
         Roles roles;
-        ErrorNumber lastError;
+        ErrorNumber error;
     };
     const std::vector<Case> cases = {
         {"no colour file", std::nullopt, false, {14, 1, 10, 12, 7, 0, false}, 53},
@@ -90,13 +91,17 @@ TEST_F(ColourSchemeLoaderTest, TakesTheColoursFromFarbenDatAndNotesAMonochromeSc
         fs::remove(directory / "FARBEN.DAT");
         if (c.file) writeColourFile(*c.file);
         state.colours = ColourScheme{};
-        state.lastError = err::pathNotFound;  // left over from before; the loader starts afresh
         device.monochrome = c.monochromeAdapter;
 
-        loadColourScheme(state.colours, state.lastError, console, files);
+        const MaybeFailure failed = loadColourScheme(state.colours, console, files);
 
         EXPECT_EQ(rolesOf(state.colours), c.roles);
-        EXPECT_EQ(state.lastError, c.lastError);
+        EXPECT_EQ(testing::numberOf(failed), c.error);
+        if (failed) {
+            EXPECT_EQ(failed->dosName, "FARBEN.DAT");
+        }
+        // Nothing of it is shown.
+        EXPECT_EQ(state.lastError, err::none);
         EXPECT_EQ(files.openCount(), 0);
     }
 }
@@ -110,12 +115,11 @@ TEST_F(ColourSchemeLoaderTest, OnlyTheBlockWithTheNumbersIsRead)
     std::copy(numbers.begin(), numbers.end(), bytes.begin());
     host::MemoryHost memory;
     memory.addFile("FARBEN.DAT", std::move(bytes));
-    DosFiles memoryFiles(memory, state.lastError);
+    DosFiles memoryFiles(memory);
 
-    loadColourScheme(state.colours, state.lastError, console, memoryFiles);
+    EXPECT_EQ(loadColourScheme(state.colours, console, memoryFiles), testing::noFailure);
 
     EXPECT_EQ(rolesOf(state.colours), (Roles{15, 1, 11, 13, 7, 1, false}));
-    EXPECT_EQ(state.lastError, err::none);
     EXPECT_EQ(memory.calls(host::HostCall::readAt), 1);
     EXPECT_LE(memory.bytesRead(), 4096u);
     EXPECT_EQ(memory.openFiles(), 0);
@@ -133,7 +137,7 @@ TEST_F(ColourSchemeLoaderTest, NothingPastTheFirst64KiBIsRead)
         std::string start;  // filled up with '9' to `size`
         std::size_t size;
         Roles roles;
-        ErrorNumber lastError;
+        ErrorNumber error;
     };
     const Roles defaults{14, 1, 10, 12, 7, 0, false};
     const std::string endingThere = std::string(limit - numbers.size(), ' ') + numbers;
@@ -150,14 +154,13 @@ TEST_F(ColourSchemeLoaderTest, NothingPastTheFirst64KiBIsRead)
         bytes.resize(c.size, '9');
         host::MemoryHost memory;
         memory.addFile("FARBEN.DAT", std::move(bytes));
-        DosFiles memoryFiles(memory, state.lastError);
+        DosFiles memoryFiles(memory);
         state.colours = ColourScheme{};
-        state.lastError = err::none;
 
-        loadColourScheme(state.colours, state.lastError, console, memoryFiles);
+        const MaybeFailure failed = loadColourScheme(state.colours, console, memoryFiles);
 
         EXPECT_EQ(rolesOf(state.colours), c.roles);
-        EXPECT_EQ(state.lastError, c.lastError);
+        EXPECT_EQ(testing::numberOf(failed), c.error);
         EXPECT_LE(memory.bytesRead(), limit);
         EXPECT_EQ(memory.openFiles(), 0);
     }
@@ -173,12 +176,12 @@ TEST_F(ColourSchemeLoaderTest, AReadFailingPartWayKeepsTheColoursReadBefore)
     host::MemoryHost memory;
     memory.addFile("FARBEN.DAT", std::move(bytes));
     memory.inject({host::HostCall::readAt, "FARBEN.DAT", 2, host::MemoryHost::codeFor(err::deviceIoError)});
-    DosFiles memoryFiles(memory, state.lastError);
+    DosFiles memoryFiles(memory);
 
-    loadColourScheme(state.colours, state.lastError, console, memoryFiles);
+    const MaybeFailure failed = loadColourScheme(state.colours, console, memoryFiles);
 
     EXPECT_EQ(rolesOf(state.colours), (Roles{15, 1, 11, 12, 7, 0, false}));
-    EXPECT_EQ(state.lastError, err::deviceIoError);
+    EXPECT_EQ(failed, (Failure{err::deviceIoError, "FARBEN.DAT"}));
     EXPECT_EQ(memory.openFiles(), 0);
 }
 
@@ -205,9 +208,9 @@ TEST_F(ColourSchemeLoaderTest, AHugeColourFileIsReadOnlyAsFarAsItsNumbers)
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = 256UL << 20;
         ::setrlimit(RLIMIT_AS, &limit);
-        loadColourScheme(state.colours, state.lastError, console, files);
-        const bool right = rolesOf(state.colours) == Roles{15, 1, 11, 13, 7, 1, false} &&
-                           state.lastError == err::none && files.openCount() == 0;
+        const MaybeFailure failed = loadColourScheme(state.colours, console, files);
+        const bool right = rolesOf(state.colours) == Roles{15, 1, 11, 13, 7, 1, false} && !failed &&
+                           files.openCount() == 0;
         ::_exit(right ? 0 : 1);
     }
     int status = 0;

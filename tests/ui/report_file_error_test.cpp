@@ -32,7 +32,7 @@ protected:
     ScreenState state;
     TextConsole console{device, state.lastError};
     host::NativeHost native;
-    DosFiles files{native, state.lastError};
+    DosFiles files{native};
 
     void SetUp() override { console.setColours(state.colours.textFg, state.colours.textBg); }
 };

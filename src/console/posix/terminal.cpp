@@ -1,14 +1,28 @@
-#include "console/posix/terminal.h"
-
+// The POSIX terminal port: every system call of the terminal layer, the
+// signal handlers that give the terminal back, and the TerminalPort the
+// device runs on (openPlatformDevice).
+#include "console/console_device.h"
+#include "console/escape_delay.h"
+#include "console/linux_console.h"
+#include "console/posix/linux_console.h"
+#include "console/posix/platform_device.h"
 #include "console/posix/signal_sets.h"
+#include "console/posix/terminal_keys.h"
+#include "console/terminal_port.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -165,8 +179,14 @@ bool gone(short revents)
     return (revents & POLLHUP) != 0 && (revents & POLLIN) == 0;
 }
 
-}  // namespace
+bool writeAll(std::string_view bytes);
 
+// Opens the controlling terminal (/dev/tty), keeps its modes and switches it
+// to raw input (Ctrl+C still interrupts and Ctrl+Z still stops; Ctrl+\ is an
+// ordinary key). From now on every signal that would end the program puts the
+// modes, the cursor and the colours back before the program dies of it, and a
+// stop puts them back until the program continues. False when the process
+// has no terminal.
 bool openTerminal()
 {
     if (shared.fd >= 0) return true;
@@ -190,6 +210,8 @@ bool openTerminal()
     return true;
 }
 
+// Writes `leaveBytes`, puts the terminal's modes and the signal handlers
+// back, and closes it. Does nothing when the terminal is not open.
 void closeTerminal(std::string_view leaveBytes)
 {
     if (shared.fd < 0) return;
@@ -211,8 +233,6 @@ void closeTerminal(std::string_view leaveBytes)
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-namespace {
-
 // Fills the buffer the handlers do not read, then switches them over to it.
 void fillForHandlers(std::array<LeaveBuffer, 2>& buffers, volatile std::sig_atomic_t& current, std::string_view bytes)
 {
@@ -224,12 +244,16 @@ void fillForHandlers(std::array<LeaveBuffer, 2>& buffers, volatile std::sig_atom
     current = static_cast<std::sig_atomic_t>(next);
 }
 
-}  // namespace
-
+// What the signal handlers write to the terminal before they put its modes
+// back (cursor, colours). Short sequences only; longer ones are cut.
 void setLeaveBytes(std::string_view bytes) { fillForHandlers(shared.leave, shared.leaveCurrent, bytes); }
 
+// What the handler writes to the terminal when the program continues after a
+// stop, once its modes are raw again (keyboard modes). Short sequences only.
 void setResumeBytes(std::string_view bytes) { fillForHandlers(shared.resume, shared.resumeCurrent, bytes); }
 
+// Sends the bytes, in one write() where the terminal takes them all. False
+// when the terminal has gone away.
 bool writeAll(std::string_view bytes)
 {
     if (shared.fd < 0) return false;
@@ -250,6 +274,8 @@ bool writeAll(std::string_view bytes)
     return true;
 }
 
+// Sends as many of the bytes as the terminal takes now, without waiting:
+// how many, or nothing when the terminal has gone away.
 std::optional<std::size_t> writeAvailable(std::string_view bytes)
 {
     if (shared.fd < 0) return std::nullopt;
@@ -269,6 +295,8 @@ std::optional<std::size_t> writeAvailable(std::string_view bytes)
     return sent;
 }
 
+// Appends whatever input is there, without waiting. False when the terminal
+// has gone away (end of input, hang-up).
 bool readAvailable(std::string& bytes)
 {
     if (shared.fd < 0) return false;
@@ -289,6 +317,8 @@ bool readAvailable(std::string& bytes)
     }
 }
 
+// Sleeps until input arrives, a signal comes, or `timeoutMs` has passed.
+// False when the terminal has gone away.
 bool waitForInput(int timeoutMs)
 {
     if (shared.fd < 0) return false;
@@ -297,6 +327,8 @@ bool waitForInput(int timeoutMs)
     return ready <= 0 || !gone(in.revents);
 }
 
+// True once after the terminal was resized or the program continued after a
+// stop: what it shows is no longer known.
 bool takeRedrawRequest()
 {
     if (shared.redrawRequested == 0) return false;
@@ -313,6 +345,7 @@ TerminalSize terminalSize()
     return TerminalSize{size.ws_row, size.ws_col};
 }
 
+// The locale's character set is UTF-8.
 bool localeIsUtf8()
 {
     const char* codeset = ::nl_langinfo(CODESET);
@@ -329,14 +362,107 @@ LocalTime localTime()
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
+// Where terminfo's header, which must come last, lets it be.
+int colourCount();
+
+// The process's controlling terminal as the device's TerminalPort; on the
+// Linux console its keyboard, hold and speaker as well.
+class PosixTerminalPort final : public TerminalPort {
+public:
+    // Opens the terminal and switches it to raw input; empty when the
+    // process has none.
+    static std::unique_ptr<PosixTerminalPort> open()
+    {
+        if (!openTerminal()) return nullptr;
+        std::unique_ptr<PosixTerminalPort> port(new PosixTerminalPort());
+        port->consoleControls_ = openConsoleControls(terminalDescriptor());
+        if (port->consoleControls_) port->console_.emplace(*port->consoleControls_);
+        return port;
+    }
+
+    bool write(std::string_view bytes) override
+    {
+        if (console_) return writeToConsole(terminalDescriptor(), bytes, *console_);
+        return writeAll(bytes);
+    }
+
+    std::optional<std::size_t> writeAvailable(std::string_view bytes) override
+    {
+        return posix::writeAvailable(bytes);
+    }
+
+    bool readAvailable(std::string& bytes) override
+    {
+        const std::size_t before = bytes.size();
+        const bool open = posix::readAvailable(bytes);
+        if (console_) console_->translateInput(bytes, before);
+        return open;
+    }
+
+    bool waitForInput(std::chrono::milliseconds timeout) override
+    {
+        return posix::waitForInput(static_cast<int>(timeout.count()));
+    }
+
+    TerminalSize size() override { return terminalSize(); }
+    bool takeRedrawRequest() override { return posix::takeRedrawRequest(); }
+
+    std::optional<std::uint8_t> lockKeys() override
+    {
+        if (!console_) return std::nullopt;
+        return console_->lockKeys();
+    }
+
+    bool playTone(int frequencyHz, int durationTicks) override
+    {
+        return console_ && console_->playTone(frequencyHz, durationTicks);
+    }
+
+    Clock::time_point now() override { return Clock::now(); }
+    LocalTime localTime() override { return posix::localTime(); }
+
+    std::chrono::milliseconds sinceSecondBegan() override
+    {
+        const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        return sinceEpoch % 1000;
+    }
+
+    void setLeaveBytes(std::string_view bytes) override { posix::setLeaveBytes(bytes); }
+    void setResumeBytes(std::string_view bytes) override { posix::setResumeBytes(bytes); }
+    void close(std::string_view leaveBytes) override { closeTerminal(leaveBytes); }
+
+private:
+    PosixTerminalPort() = default;
+
+    std::unique_ptr<ConsoleControls> consoleControls_;
+    std::optional<LinuxConsole> console_;
+};
+
+}  // namespace
 }  // namespace rur::posix
+
+namespace rur {
+
+std::unique_ptr<TerminalDevice> openPlatformDevice()
+{
+    std::unique_ptr<TerminalPort> port = posix::PosixTerminalPort::open();
+    if (!port) return nullptr;
+    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount(),
+                                            posix::terminalKeys(), escapeDelayFrom(std::getenv("ESCDELAY")));
+}
+
+}  // namespace rur
 
 // terminfo's header defines macros for every capability name (columns,
 // lines, ...), so it comes last and serves this one function only.
 #include <term.h>
 
 namespace rur::posix {
+namespace {
 
+// The colours the terminal has, as terminfo knows it for $TERM; 8 when the
+// terminal type is unknown, below 8 (also -1) for a monochrome one.
 int colourCount()
 {
     int error = 0;
@@ -346,4 +472,5 @@ int colourCount()
     return colours;
 }
 
+}  // namespace
 }  // namespace rur::posix

@@ -14,6 +14,7 @@
 #include "daten_builder/scratch_directory.h"
 #include "hostfs/dos_files.h"
 #include "hostfs/win32/host.h"
+#include "support/failures.h"
 
 namespace rur {
 namespace {
@@ -29,9 +30,8 @@ class WindowsFilesTest : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
     WorkingDirectory inside{scratch.path()};
-    ErrorNumber lastError = err::none;
     host::WindowsHost native;
-    DosFiles files{native, lastError};
+    DosFiles files{native};
 
     // The whole content of a file found by its typed DOS path.
     std::optional<std::string> readAll(std::string_view dosPath)
@@ -40,7 +40,7 @@ protected:
         if (!file) return std::nullopt;
         Bytes block(64);
         const auto got = files.readBytes(*file, block, 0);
-        files.close(*file);
+        EXPECT_EQ(files.close(*file), testing::noFailure);
         if (!got) return std::nullopt;
         return std::string(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
     }
@@ -52,11 +52,9 @@ TEST_F(WindowsFilesTest, AClassFileWithASecondNameIsNeverWrittenThroughIt)
     ASSERT_TRUE(::CreateHardLinkW(L"5A___RUR.DAK", L"ANDERE.DAT", nullptr));
     ASSERT_TRUE(::CreateHardLinkW(L"5A___RUR.NAM", L"ANDERE.DAT", nullptr));
 
-    EXPECT_FALSE(files.openTextForWriting("5A___RUR.DAK"));
-    EXPECT_EQ(lastError, err::pathFileAccessError);
-    lastError = err::none;
-    EXPECT_FALSE(files.openRecordFile("5a___rur.nam", 186, RecordAccess::readWrite));
-    EXPECT_EQ(lastError, err::pathFileAccessError);
+    EXPECT_EQ(testing::numberOf(files.openTextForWriting("5A___RUR.DAK")), err::pathFileAccessError);
+    EXPECT_EQ(testing::numberOf(files.openRecordFile("5a___rur.nam", 186, RecordAccess::readWrite)),
+              err::pathFileAccessError);
     EXPECT_EQ(fileBytes("ANDERE.DAT"), Bytes(20, 'x'));
     EXPECT_EQ(files.openCount(), 0);
 }
@@ -70,7 +68,7 @@ TEST_F(WindowsFilesTest, DatenThatAnotherProgramHoldsOpenIsStillRead)
     const auto file = files.openRecordFile("DATEN", 255, RecordAccess::readOnly);
     ASSERT_TRUE(file);
     Bytes record(255, 0);
-    EXPECT_TRUE(files.readRecord(*file, 1, record));
+    EXPECT_EQ(files.readRecord(*file, 1, record), testing::noFailure);
     EXPECT_EQ(record, Bytes(255, 'd'));
     files.closeAll();
     ::CloseHandle(other);
@@ -92,7 +90,6 @@ TEST_F(WindowsFilesTest, CodePage437NamesAndDrivePathsReachTheWideNames)
     std::string absolute = std::filesystem::current_path().string() + "\\SCH\x9aLER\\DATEN";
     ASSERT_EQ(absolute[1], ':');
     EXPECT_EQ(readAll(absolute), std::string(10, 'u'));
-    EXPECT_EQ(lastError, err::none);
 }
 
 }  // namespace
