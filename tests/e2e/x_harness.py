@@ -154,9 +154,9 @@ class Emulator:
         self.output = tempfile.TemporaryFile()
 
     def __enter__(self):
-        spec = EMULATORS[self.name]
-        self.process = subprocess.Popen(spec["command"](self.title, self.argv), cwd=self.cwd,
-                                        env=self.x.environment(spec.get("environment")),
+        emulator = EMULATORS[self.name]
+        self.process = subprocess.Popen(emulator["command"](self.title, self.argv), cwd=self.cwd,
+                                        env=self.x.environment(emulator.get("environment")),
                                         stdin=subprocess.DEVNULL, stdout=self.output, stderr=self.output)
         deadline = time.monotonic() + self.start_timeout
         while time.monotonic() < deadline:
