@@ -125,8 +125,10 @@ class UnderWine(unittest.TestCase):
     def test_esc_at_the_path_field_ends_without_files(self):
         tmux = self.start(cwd=self.daten_dir)
         tmux.send_text("schule")
+        # Before ESC: after it the last wait's " Taste! " takes the help line.
+        tmux.wait_for("SCHULE")
+        tmux.wait_for("Kompletter Pfadname")
         tmux.send_keys("Escape")
-        rows = tmux.wait_for("Kompletter Pfadname")
         self.assertEqual(self.finish(tmux), CANCELLED)
         self.assertEqual(os.listdir(self.daten_dir), ["DATEN"])
 
