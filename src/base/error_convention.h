@@ -1,7 +1,5 @@
 #pragma once
 
-#include <type_traits>
-
 #include "base/error_numbers.h"
 
 namespace rur {
@@ -26,20 +24,5 @@ public:
 private:
     ErrorNumber& lastError_;
 };
-
-// The test of a step whose outcome a routine must know: lastError cleared
-// just before the step and examined just after it. A step that answers for
-// itself (returns bool) is taken at its word.
-template <typename Step>
-bool stepSucceeds(ErrorNumber& lastError, Step&& step)
-{
-    lastError = err::none;
-    if constexpr (std::is_same_v<std::invoke_result_t<Step&>, bool>) {
-        return step();
-    } else {
-        step();
-        return lastError == err::none;
-    }
-}
 
 }  // namespace rur
