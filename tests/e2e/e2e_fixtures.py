@@ -67,9 +67,6 @@ COMPLETED, FAILED, USAGE, CANCELLED = 0, 1, 2, 3
 _reachable_copies = {}
 
 
-_reachable_copies = {}
-
-
 def _reachable_by_anyone(program: str) -> str:
     """A copy of `program` that any user may run: the build tree may lie
     below a directory only its owner can enter (a checkout under /root)."""

@@ -362,9 +362,6 @@ LocalTime localTime()
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
-// Where terminfo's header, which must come last, lets it be.
-int colourCount();
-
 // The process's controlling terminal as the device's TerminalPort; on the
 // Linux console its keyboard, hold and speaker as well.
 class PosixTerminalPort final : public TerminalPort {
@@ -448,29 +445,9 @@ std::unique_ptr<TerminalDevice> openPlatformDevice()
 {
     std::unique_ptr<TerminalPort> port = posix::PosixTerminalPort::open();
     if (!port) return nullptr;
-    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), posix::colourCount(),
-                                            posix::terminalKeys(), escapeDelayFrom(std::getenv("ESCDELAY")));
+    posix::TerminfoFacts terminfo = posix::readTerminfo(posix::terminalDescriptor());
+    return std::make_unique<TerminalDevice>(std::move(port), posix::localeIsUtf8(), terminfo.colours,
+                                            std::move(terminfo.keys), escapeDelayFrom(std::getenv("ESCDELAY")));
 }
 
 }  // namespace rur
-
-// terminfo's header defines macros for every capability name (columns,
-// lines, ...), so it comes last and serves this one function only.
-#include <term.h>
-
-namespace rur::posix {
-namespace {
-
-// The colours the terminal has, as terminfo knows it for $TERM; 8 when the
-// terminal type is unknown, below 8 (also -1) for a monochrome one.
-int colourCount()
-{
-    int error = 0;
-    if (::setupterm(nullptr, shared.fd >= 0 ? shared.fd : STDOUT_FILENO, &error) != 0) return 8;  // 0 is OK
-    const int colours = ::tigetnum("colors");
-    ::del_curterm(cur_term);
-    return colours;
-}
-
-}  // namespace
-}  // namespace rur::posix

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 // terminfo's header defines a macro for every capability name, so it comes
 // last.
 #include <term.h>
@@ -23,20 +21,22 @@ std::string stringCapability(const std::string& name)
 
 }  // namespace
 
-TerminalKeys terminalKeys()
+TerminfoFacts readTerminfo(int fd)
 {
     int error = 0;
-    if (::setupterm(nullptr, STDOUT_FILENO, &error) != 0) return TerminalKeys{};
+    if (::setupterm(nullptr, fd, &error) != 0) return TerminfoFacts{};
     std::vector<KeyCapability> capabilities;
     for (const std::string& name : keyCapabilityNames()) {
         std::string value = stringCapability(name);
         if (!value.empty()) capabilities.push_back(KeyCapability{name, std::move(value)});
     }
     const char* type = std::getenv("TERM");
-    TerminalKeys keys = terminalKeysFrom(type != nullptr ? type : "", capabilities, stringCapability("smkx"),
-                                         stringCapability("rmkx"));
+    TerminfoFacts facts;
+    facts.colours = ::tigetnum(const_cast<char*>("colors"));
+    facts.keys = terminalKeysFrom(type != nullptr ? type : "", capabilities, stringCapability("smkx"),
+                                  stringCapability("rmkx"));
     ::del_curterm(cur_term);
-    return keys;
+    return facts;
 }
 
 }  // namespace rur::posix
