@@ -21,6 +21,7 @@ struct HandlerState {
     std::atomic<bool> installed{false};
     SavedConsole saved;
     std::mutex work;  // held while a piece of work must not be cut in half
+    HANDLE program = nullptr;  // the program's thread, parked before the end
     // Touched only by the program's own thread.
     int users = 0;
     int holdDepth = 0;
@@ -30,9 +31,28 @@ HandlerState handlerState;
 
 BOOL WINAPI onControl(DWORD event);
 
+// Called on the program's thread, which the handler parks before the end.
 void addUser()
 {
+    if (handlerState.program == nullptr) {
+        ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &handlerState.program,
+                          0, FALSE, DUPLICATE_SAME_ACCESS);
+    }
     if (handlerState.users++ == 0) ::SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+// Stops the program's thread where it is: otherwise it would go on drawing
+// (hiding the cursor again after it was given back) while the process ends,
+// and a process ended under a running thread can hang in the runtime's
+// locks (seen under wine). GetThreadContext returns once the thread has
+// really stopped.
+void parkProgram()
+{
+    if (handlerState.program == nullptr || ::GetThreadId(handlerState.program) == ::GetCurrentThreadId()) return;
+    if (::SuspendThread(handlerState.program) == static_cast<DWORD>(-1)) return;
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    ::GetThreadContext(handlerState.program, &context);
 }
 
 void removeUser()
@@ -50,8 +70,13 @@ BOOL WINAPI onControl(DWORD event)
     case CTRL_SHUTDOWN_EVENT: {
         // Waits here while the program finishes a class's two files.
         const std::lock_guard<std::mutex> finished(handlerState.work);
+        parkProgram();
         if (handlerState.installed.exchange(false)) putConsoleBack(handlerState.saved);
-        ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+        // Not ExitProcess: the libraries' detach code could wait for a lock
+        // that the parked thread holds. The files are closed, the output of
+        // the batch mode is written out after each class.
+        ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+        return TRUE;
     }
     default:
         return FALSE;
