@@ -202,6 +202,8 @@ struct DosFiles::OpenFiles {
     std::uint32_t creationPermissions = host::everyoneMayReadAndWrite;
     // The directories that files are written into, each listed once.
     std::optional<ListingCache> listings;
+    // The files written while listings are kept, as the host spells them.
+    std::vector<std::string> written;
     NameMatch typedNames = NameMatch::anyCase;
     std::optional<NameClash> lastClash;
     // Where each file opened for reading was found: opened again (DATEN is
@@ -246,6 +248,16 @@ Result<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPath, hos
     }
     files_->lastClash = std::move(mapped.clash);
     if (mapped.error != err::none) return failed(mapped.error);
+    // Where case is ignored, a name that differs from one written before
+    // only in case is that file: written again, it would lose what the
+    // other class put there.
+    if (listings != nullptr) {
+        for (const std::string& before : files_->written) {
+            if (before != mapped.hostPath && sameNameIgnoringCase(before, mapped.hostPath)) {
+                return failed(err::pathFileAccessError);
+            }
+        }
+    }
     const auto openingFailed = [&](int hostError) -> Result<HostOpening> {
         ErrorNumber error = errorNumberFor(hostError, HostStep::opening);
         // A missing file in a missing directory is a missing path, as DOS
@@ -290,7 +302,10 @@ Result<DosFiles::HostOpening> DosFiles::openOnHost(std::string_view dosPath, hos
         return refuse(err::pathFileAccessError);
     }
     if (isWriting(mode) && (status.linkCount != 1 || !status.ownedByUser)) return refuse(err::pathFileAccessError);
-    if (listings != nullptr) listings->noteCreated(mapped.hostPath);
+    if (listings != nullptr) {
+        listings->noteCreated(mapped.hostPath);
+        files_->written.push_back(mapped.hostPath);
+    }
     if (!isWriting(mode)) files_->foundForReading.insert_or_assign(std::string(dosPath), mapped.hostPath);
     // A file just created is empty already.
     if (emptied && status.size != 0) {
@@ -513,6 +528,7 @@ void DosFiles::keepListings(bool keep)
     } else {
         files_->listings.reset();
     }
+    files_->written.clear();
 }
 
 int DosFiles::openCount() const

@@ -77,6 +77,8 @@ public:
     // While listings are kept, each directory that files are written into
     // is listed once for the lookup of their names, and the files created
     // there are added to its listing; otherwise every lookup looks afresh.
+    // A file to be written whose name differs only in case from one written
+    // while they are kept is refused: where case is ignored it is that file.
     // Kept for a conversion, which alone writes, through KeptListings.
     void keepListings(bool keep);
     // How the names of files to be read are matched: NameMatch::anyCase

@@ -235,25 +235,34 @@ TEST(CaseVariants, AClassFileNameWithACaseVariantBesideItIsRefused)
     }
 }
 
+#endif
+
 // Two classes of one DATEN whose names differ only in case would share
-// their class files where case is ignored: the second stops the run, and the
-// first class's files stay its own.
+// their class files where case is ignored (on Windows they are the same
+// files): the second stops the run, and the first class's files stay its
+// own, under either host's paths.
 TEST(CaseVariants, AClassNamedLikeAnEarlierOneInOtherCaseStopsTheRun)
 {
     DatenSpec layout;
     layout.classes.push_back({"5a   ", {{"Echt", "Eva", "010110", {}}}, {}});
     layout.classes.push_back({"5A   ", {{"Falsch", "Udo", "020220", {}}}, {}});
-    host::MemoryHost host;
-    layDaten(host, layout);
-    const BatchOutput printed = convertInBatch(host, "daten");
-    EXPECT_EQ(printed.outcome, ConversionOutcome::failed);
-    EXPECT_EQ(printed.out, "5a___\t1\t5a___RUR.DAK\t5a___RUR.NAM\n");
-    EXPECT_EQ(printed.errors, "rur-s: Suchweg nicht gefunden! (5A___RUR.DAK)\n");
-    EXPECT_EQ(writtenFrom(host), "user's");
-    EXPECT_EQ(host.names("."), (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM", "daten"}));
+    for (const host::PathStyle style : {host::PathStyle::posix, host::PathStyle::windows}) {
+        SCOPED_TRACE(style == host::PathStyle::posix ? "POSIX paths" : "Windows paths");
+        host::MemoryHost host;
+        host.setPathStyle(style);
+        layDaten(host, layout);
+        const BatchOutput printed = convertInBatch(host, "daten");
+        EXPECT_EQ(printed.outcome, ConversionOutcome::failed);
+        EXPECT_EQ(printed.out, "5a___\t1\t5a___RUR.DAK\t5a___RUR.NAM\n");
+        EXPECT_EQ(printed.errors, "rur-s: Suchweg nicht gefunden! (5A___RUR.DAK)\n");
+        EXPECT_EQ(host.names("."), (std::vector<std::string>{"5a___RUR.DAK", "5a___RUR.NAM", "daten"}));
+        const std::optional<Bytes> nameFile = host.fileBytes("5a___RUR.NAM");
+        ASSERT_TRUE(nameFile);
+        const std::string names(nameFile->begin(), nameFile->end());
+        EXPECT_NE(names.find("Echt"), std::string::npos);
+        EXPECT_EQ(names.find("Falsch"), std::string::npos);
+    }
 }
-
-#endif
 
 // Control bytes of a path or a file name never reach the terminal raw.
 TEST(CaseVariants, ControlBytesOnTheErrorStreamAreShownEscaped)

@@ -244,6 +244,25 @@ class UnderWine(unittest.TestCase):
             with open(os.path.join(self.top, name), "rb") as f:
                 self.assertEqual(f.read(), content, name)
 
+    def test_a_class_named_like_an_earlier_one_in_other_case_keeps_its_files(self):
+        # Windows finds 5A___RUR.DAK in 5a___RUR.DAK: the second class would
+        # write over the first one's files.
+        layout = DatenLayout().add_class(b"5a   ", invented_pupils(3)).add_class(b"5A   ", invented_pupils(2, 5))
+        daten = bytes(layout.build())
+        with open(self.daten_path, "wb") as f:
+            f.write(daten)
+        expected = expected_class_files(daten)
+        result = subprocess.run([windows.wine, programs.rur_s, "--convert", "SCHULE"], cwd=self.top,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True, env=dict(os.environ, **WINE_ENV), timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"5a___\t3\t5a___RUR.DAK\t5a___RUR.NAM\r\n")
+        self.assertEqual(result.stderr, b"rur-s: Suchweg nicht gefunden! (5A___RUR.DAK)\r\n")
+        self.assertEqual(self.class_files(self.top), ["5a___RUR.DAK", "5a___RUR.NAM"])
+        for name in ("5a___RUR.DAK", "5a___RUR.NAM"):
+            with open(os.path.join(self.top, name), "rb") as f:
+                self.assertEqual(f.read(), expected[name], name)
+
     def test_without_a_console_it_refuses_in_one_line(self):
         result = subprocess.run([windows.wine, programs.rur_s], cwd=self.daten_dir, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
