@@ -16,8 +16,8 @@ import termios
 import time
 
 RUNS = 240
-WORKERS = 8
-TIMEOUT = 20
+WORKERS = min(8, 2 * len(os.sched_getaffinity(0)))  # wine starts slowly: more runs than cores
+TIMEOUT = 30  # seconds; a run takes well under one
 CTRL_C_EXIT = 0xC000013A & 0xFF  # the low byte, as the wine process gives it
 
 
