@@ -27,13 +27,7 @@ public:
         return static_cast<std::uint8_t>(flags & (K_SCROLLLOCK | K_NUMLOCK | K_CAPSLOCK));
     }
 
-    void restartOutput() override
-    {
-        // TCOON alone lets go only what TCOOFF stopped; after TCOOFF the
-        // console's own hold goes with it.
-        ::tcflow(fd_, TCOOFF);
-        ::tcflow(fd_, TCOON);
-    }
+    void restartOutput() override { releaseConsoleHold(fd_); }
 
     std::optional<std::uint8_t> shiftState() override
     {
@@ -56,17 +50,32 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ConsoleControls> openConsoleControls(int fd)
+bool isLinuxConsole(int fd)
 {
 #ifdef __linux__
     // Only a virtual terminal of the console knows its keyboard type.
     char type = 0;
-    if (fd < 0 || ::ioctl(fd, KDGKBTYPE, &type) != 0) return nullptr;
-    return std::make_unique<KernelConsoleControls>(fd);
+    return fd >= 0 && ::ioctl(fd, KDGKBTYPE, &type) == 0;
 #else
     (void)fd;
-    return nullptr;
+    return false;
 #endif
+}
+
+std::unique_ptr<ConsoleControls> openConsoleControls(int fd)
+{
+#ifdef __linux__
+    if (isLinuxConsole(fd)) return std::make_unique<KernelConsoleControls>(fd);
+#endif
+    return nullptr;
+}
+
+void releaseConsoleHold(int fd)
+{
+    // TCOON alone lets go only what TCOOFF stopped; after TCOOFF the
+    // console's own hold goes with it.
+    ::tcflow(fd, TCOOFF);
+    ::tcflow(fd, TCOON);
 }
 
 bool writeToConsole(int fd, std::string_view bytes, LinuxConsole& console)

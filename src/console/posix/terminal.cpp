@@ -65,12 +65,16 @@ struct SharedState {
     volatile std::sig_atomic_t resumeCurrent = 0;
     volatile std::sig_atomic_t leaveCurrent = 0;
     volatile std::sig_atomic_t redrawRequested = 0;
+    volatile std::sig_atomic_t linuxConsole = 0;
 };
 
 SharedState shared;
 
 void writeFromHandler(const char* bytes, std::size_t size)
 {
+    // A console held by Scroll Lock would take none of them, and keep the
+    // shell's output held after the program has gone.
+    if (shared.linuxConsole != 0) releaseConsoleHold(shared.fd);
     while (size > 0) {
         const ssize_t written = ::write(shared.fd, bytes, size);
         if (written <= 0) {
@@ -82,7 +86,7 @@ void writeFromHandler(const char* bytes, std::size_t size)
     }
 }
 
-// Async-signal-safe: write() and tcsetattr() only.
+// Async-signal-safe: write(), tcflow() and tcsetattr() only.
 void putModesBack()
 {
     if (shared.fd < 0) return;
@@ -205,6 +209,7 @@ bool openTerminal()
     shared.raw.c_cc[VMIN] = 1;
     shared.raw.c_cc[VTIME] = 0;
     shared.fd = fd;
+    shared.linuxConsole = isLinuxConsole(fd) ? 1 : 0;
     installHandlers();
     ::tcsetattr(fd, TCSANOW, &shared.raw);
     return true;

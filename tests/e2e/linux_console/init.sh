@@ -4,6 +4,8 @@
 #   run NAME   start /NAME on tty1 as the only program there (TERM=linux)
 #   wait       wait until it ends and report its exit status
 #   kill       end it (SIGKILL) and report that
+#   signal SIG send it signal SIG (STOP, TERM, CONT, ...)
+#   mark TEXT  clear tty1 and write TEXT there, as a shell after it would
 #   off        power the machine off
 # Every answer is a line starting with "@@ " so the driver can tell it from
 # the kernel's messages.
@@ -23,6 +25,10 @@ stty -echo </dev/ttyS0 2>/dev/null
 export TERM=linux LANG=C.UTF-8 LC_ALL=C.UTF-8 HOME=/root PATH=/bin:/sbin:/usr/bin:/usr/sbin
 mkdir -p /root
 cd /scratch
+
+# tty1 stays open here, as the login shell keeps it open behind a program:
+# what a program leaves in its terminal stays there for what follows.
+exec 3>/dev/tty1
 
 echo "@@ ready $(cut -d' ' -f1 /proc/uptime)" >/dev/ttyS0
 pid=""
@@ -46,6 +52,15 @@ while read -r command name </dev/ttyS0; do
         wait "$pid" 2>/dev/null
         echo "@@ killed" >/dev/ttyS0
         pid=""
+        ;;
+    signal)
+        [ -n "$pid" ] && kill -"$name" "$pid" 2>/dev/null
+        echo "@@ signalled $name" >/dev/ttyS0
+        ;;
+    mark)
+        # In the background: a console still held would hold this shell too.
+        printf '\033[H\033[2J%s' "$name" >/dev/tty1 &
+        echo "@@ marked" >/dev/ttyS0
         ;;
     off)
         echo "@@ off" >/dev/ttyS0

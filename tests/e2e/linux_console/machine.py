@@ -379,6 +379,16 @@ class Machine:
         self.serial.send("kill")
         self._wait_line("killed", PROGRAM_TIMEOUT)
 
+    def signal_program(self, name: str):
+        """Sends the program signal `name` (STOP, TERM, CONT, ...)."""
+        self.serial.send(f"signal {name}")
+        self._wait_line("signalled", PROGRAM_TIMEOUT)
+
+    def mark(self, text: str):
+        """Clears tty1 and writes `text` there, as the shell after the program would."""
+        self.serial.send(f"mark {text}")
+        self._wait_line("marked", PROGRAM_TIMEOUT)
+
     def program_output(self) -> list:
         """What the programs wrote to stderr (it goes to the serial line)."""
         return self.serial_log.read_text(errors="replace").splitlines()

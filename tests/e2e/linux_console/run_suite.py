@@ -159,6 +159,30 @@ def scenario_message_tone(pc: Machine, checks: Checks):
         pc.kill_program()
 
 
+def scenario_signal_while_held(pc: Machine, checks: Checks):
+    """SIGTERM that comes while Scroll Lock holds the console, before the
+    program could let go of the hold: the program still ends of it, and the
+    console takes the output of what comes after."""
+    pc.run("rur-s")
+    checks.expect_screen(pc, "title screen shown before the hold", title_shown, 60)
+    # Stopped, the program cannot let go of the hold that Scroll Lock makes.
+    pc.signal_program("STOP")
+    pc.send_key("scroll_lock")
+    time.sleep(0.5)
+    pc.signal_program("TERM")
+    pc.signal_program("CONT")
+    status = pc.wait_program()
+    checks.check("SIGTERM while the console is held ends the program (status 143)", status == 143, f"status {status}")
+    pc.mark("FREI")
+    try:
+        checks.expect_screen(pc, "after the program the console is held no more (a later text shows)",
+                             lambda s: s.chars(1, 1, 4) == b"FREI")
+    finally:
+        if pc.screen().chars(1, 1, 4) != b"FREI":
+            pc.send_key("scroll_lock")  # the next scenario needs the console
+            pc.wait_screen(lambda s: s.chars(1, 1, 4) == b"FREI")
+
+
 # The PC's codes for keys of the grey block with and without modifiers, and
 # Pause, which gives a program no key at all. QEMU name -> expected line(s).
 PROBED_KEYS = [
@@ -254,7 +278,8 @@ def main() -> int:
     try:
         pc.start()
         print(f"booted in {pc.boot_seconds:.1f} s")
-        for scenario in (scenario_title_and_field, scenario_message_tone, scenario_probed_keys):
+        for scenario in (scenario_title_and_field, scenario_message_tone, scenario_probed_keys,
+                         scenario_signal_while_held):
             try:
                 result = scenario(pc, checks)
                 if scenario is scenario_probed_keys:
