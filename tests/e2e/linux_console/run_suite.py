@@ -168,7 +168,7 @@ def scenario_signal_while_held(pc: Machine, checks: Checks):
     # Stopped, the program cannot let go of the hold that Scroll Lock makes.
     pc.signal_program("STOP")
     pc.send_key("scroll_lock")
-    time.sleep(0.5)
+    time.sleep(1.0)  # a key takes up to 30 ms here, many times that when the host is busy
     pc.signal_program("TERM")
     pc.signal_program("CONT")
     status = pc.wait_program()
