@@ -50,24 +50,17 @@ private:
 
 }  // namespace
 
-bool isLinuxConsole(int fd)
+std::unique_ptr<ConsoleControls> openConsoleControls(int fd)
 {
 #ifdef __linux__
     // Only a virtual terminal of the console knows its keyboard type.
     char type = 0;
-    return fd >= 0 && ::ioctl(fd, KDGKBTYPE, &type) == 0;
+    if (fd < 0 || ::ioctl(fd, KDGKBTYPE, &type) != 0) return nullptr;
+    return std::make_unique<KernelConsoleControls>(fd);
 #else
     (void)fd;
-    return false;
-#endif
-}
-
-std::unique_ptr<ConsoleControls> openConsoleControls(int fd)
-{
-#ifdef __linux__
-    if (isLinuxConsole(fd)) return std::make_unique<KernelConsoleControls>(fd);
-#endif
     return nullptr;
+#endif
 }
 
 void releaseConsoleHold(int fd)

@@ -7,11 +7,8 @@
 
 namespace rur::posix {
 
-// Whether `fd` is a virtual terminal of the Linux console, not a terminal
-// emulator, ssh or tmux.
-bool isLinuxConsole(int fd);
-
-// The controls of the Linux console behind `fd`; empty when it is none.
+// The controls of the Linux console behind `fd`; empty when `fd` is no
+// virtual terminal of the Linux console (a terminal emulator, ssh, tmux).
 std::unique_ptr<ConsoleControls> openConsoleControls(int fd);
 
 // Lets go of the console's output hold (Scroll Lock), if there is one.

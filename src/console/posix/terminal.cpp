@@ -209,7 +209,6 @@ bool openTerminal()
     shared.raw.c_cc[VMIN] = 1;
     shared.raw.c_cc[VTIME] = 0;
     shared.fd = fd;
-    shared.linuxConsole = isLinuxConsole(fd) ? 1 : 0;
     installHandlers();
     ::tcsetattr(fd, TCSANOW, &shared.raw);
     return true;
@@ -235,6 +234,7 @@ void closeTerminal(std::string_view leaveBytes)
     ::tcsetattr(shared.fd, TCSANOW, &shared.saved);
     ::close(shared.fd);
     shared.fd = -1;
+    shared.linuxConsole = 0;
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -379,6 +379,7 @@ public:
         std::unique_ptr<PosixTerminalPort> port(new PosixTerminalPort());
         port->consoleControls_ = openConsoleControls(terminalDescriptor());
         if (port->consoleControls_) port->console_.emplace(*port->consoleControls_);
+        shared.linuxConsole = port->consoleControls_ ? 1 : 0;
         return port;
     }
 
